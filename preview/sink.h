@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Where a preview goes: the read-only pane and the two UBRR fields.
+class PreviewSink {
+ public:
+  virtual ~PreviewSink() = default;
+  virtual void ClearLines() = 0;
+  virtual void AddLine(const std::string& line) = 0;
+  // channel 0 is the UART0 field, channel 1 the UART1 field
+  virtual void SetUbrrText(int channel, const std::string& text) = 0;
+};

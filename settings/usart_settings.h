@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Register bits, by their data sheet names. Each is a one-byte mask.
+// UCSRnA
+inline constexpr std::int32_t U2X = 0x02;
+inline constexpr std::int32_t MPCM = 0x01;
+// UCSRnB
+inline constexpr std::int32_t RXCIE = 0x80;
+inline constexpr std::int32_t TXCIE = 0x40;
+inline constexpr std::int32_t UDRIE = 0x20;
+inline constexpr std::int32_t RXEN = 0x10;
+inline constexpr std::int32_t TXEN = 0x08;
+inline constexpr std::int32_t UCSZ2 = 0x04;
+// UCSRnC
+inline constexpr std::int32_t URSEL = 0x80;
+inline constexpr std::int32_t UMSEL = 0x40;
+inline constexpr std::int32_t UPM1 = 0x20;
+inline constexpr std::int32_t UPM0 = 0x10;
+inline constexpr std::int32_t USBS = 0x08;
+inline constexpr std::int32_t UCSZ1 = 0x04;
+inline constexpr std::int32_t UCSZ0 = 0x02;
+inline constexpr std::int32_t UCPOL = 0x01;
+
+// One value per USART channel: [0] is "UART0", [1] is "UART1".
+using ChannelPair = std::array<std::int32_t, 2>;
+
+// The user's whole USART set-up. Value-initialised ({}) every field is zero,
+// which is the state before the window is first shown.
+struct UsartSettings {
+  double CrystalMHz = 0;
+  ChannelPair BaudRate{};
+  ChannelPair SpeedDivisor{};  // 2 normal speed, 1 double speed (U2X)
+  ChannelPair RegA{};          // UCSRnA, low 8 bits only
+  ChannelPair RegB{};          // UCSRnB
+  ChannelPair RegC{};          // UCSRnC
+  ChannelPair Ubrr{};          // UBRR of the channel's last preview
+
+  bool operator==(const UsartSettings&) const = default;
+};
+
+// 7.3728 MHz, 9600 baud, 8N1 at normal speed on both channels, everything
+// off; channel 0 has URSEL set for the start-up MCU (a one-USART part).
+void ResetSettings(UsartSettings& settings);
+
+// True exactly for "ATMega64" and "ATMega128": case-sensitive, whole text.
+bool IsDualUsartMcu(const std::string& mcu);
+
+// URSEL of channel 0 is set for a one-USART MCU and clear for a two-USART
+// one; no other bit or field changes.
+void SelectMcu(UsartSettings& settings, const std::string& mcu);
