@@ -41,7 +41,7 @@ class ComputeBaudTest : public ::testing::Test {
     try {
       ComputeBaud(settings_, channel);
     } catch (const Failure& failure) {
-      return failure.what();
+      return failure.Message();
     }
     return "(no failure)";
   }

@@ -25,21 +25,17 @@ std::string FailureText(const std::function<void()>& call) {
   try {
     call();
   } catch (const Failure& failure) {
-    return failure.what();
+    return failure.Message();
   }
   return "(no failure)";
 }
 
-// what() is a C string, so a message that quotes a text with a NUL inside
-// reads only up to that NUL.
-std::string AsWhat(const std::string& message) { return message.c_str(); }
-
 std::string IntegerMessage(const std::string& text) {
-  return AsWhat("'" + text + "' is not a valid integer value");
+  return "'" + text + "' is not a valid integer value";
 }
 
 std::string RealMessage(const std::string& text) {
-  return AsWhat("'" + text + "' is not a valid floating point value");
+  return "'" + text + "' is not a valid floating point value";
 }
 
 struct FixedCase {

@@ -145,7 +145,7 @@ void ExpectFailure(const std::function<void()>& call, const std::string& message
     call();
     ADD_FAILURE() << "no failure, expected: " << message;
   } catch (const Failure& f) {
-    EXPECT_EQ(std::string(f.what()), message);
+    EXPECT_EQ(f.Message(), message);
   }
 }
 
