@@ -1,0 +1,80 @@
+#include "window/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "settings/failure.h"
+#include "settings/number_text.h"
+#include "tests/window/helpers.h"
+
+namespace {
+
+TEST(FullStop, AddedOnlyAfterACharacterThatSortsAfterTheStop) {
+  struct Row {
+    const char* message;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"Floating point overflow", "Floating point overflow."},
+      {"'' is not a valid integer value", "'' is not a valid integer value."},
+      {"ends in a stop.", "ends in a stop."},
+      {"ends in a hyphen-", "ends in a hyphen-"},  // '-' sorts before '.'
+      {"100%", "100%"},
+      {"x/", "x/."},      // '/' is the first byte after '.'
+      {"校验", "校验."},  // UTF-8 bytes all sort after '.'
+      {"", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.message);
+    EXPECT_EQ(MessageWithFullStop(r.message), r.shown);
+  }
+}
+
+TEST(Dispatch, ReportsAFailureInTheErrorBoxAndKeepsWhatRanBefore) {
+  bool before = false, after = false;
+  const auto boxes = CloseBoxesDuring([&] {
+    Application::Dispatch([&] {
+      before = true;
+      throw Failure("Floating point division by zero");
+      after = true;
+    });
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].title, QCoreApplication::applicationName());
+  EXPECT_EQ(boxes[0].title, "window_tests");  // the executable's name
+  EXPECT_EQ(boxes[0].text, "Floating point division by zero.");
+  EXPECT_TRUE(before);
+  EXPECT_FALSE(after);
+}
+
+TEST(Dispatch, AnEmptyHandlerRunsNothing) {
+  const auto boxes = CloseBoxesDuring([] { Application::Dispatch({}); });
+  EXPECT_TRUE(boxes.empty());
+}
+
+// An event handler that forgot Dispatch still gets the box, from notify.
+class Throwing : public QObject {
+ protected:
+  bool event(QEvent*) override { throw Failure("'x' is not a valid integer value"); }
+};
+
+TEST(Notify, ReportsAFailureThatBypassedDispatch) {
+  Throwing object;
+  QEvent event(QEvent::User);
+  const auto boxes = CloseBoxesDuring([&] { QCoreApplication::sendEvent(&object, &event); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value.");
+}
+
+TEST(RegionalSettings, ALocaleChangeRereadsTheDecimalSymbol) {
+  SetDecimalSeparator(",");
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+  EXPECT_EQ(DecimalSeparator(), ".");  // the tests run in the C.UTF-8 locale
+}
+
+}  // namespace

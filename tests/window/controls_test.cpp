@@ -1,0 +1,174 @@
+#include "window/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include "tests/window/helpers.h"
+
+namespace {
+
+const QStringList kBaud{"300",   "600",   "1200",  "2400",  "4800",  "9600",  "14400", "19200",
+                        "28800", "38400", "43000", "56000", "57600", "76800", "115200"};
+const QStringList kMcu{"ATMega8", "ATMega16", "ATMega32", "ATMega64", "ATMega128"};
+const QStringList kParity{"禁止", "保留", "偶校验", "奇校验"};
+
+// What the change handler saw when it ran.
+struct Change {
+  QString text;
+  int index;
+};
+
+class ComboBoxTest : public testing::Test {
+ protected:
+  ctl::ComboBox* Make(const QStringList& items) {
+    combo = new ctl::ComboBox(&host, items);
+    combo->OnChange = [this] { changes.push_back({combo->currentText(), combo->ItemIndex()}); };
+    host.show();
+    return combo;
+  }
+  QWidget host;
+  ctl::ComboBox* combo = nullptr;
+  std::vector<Change> changes;
+};
+
+TEST_F(ComboBoxTest, TypingCompletesToTheFirstItemThatBeginsWithTheText) {
+  struct Row {
+    const char* name;
+    const QStringList* items;
+    QString keys;
+    QString text, selected;
+    int index;
+  };
+  const Row rows[] = {
+      {"one digit picks the first baud rate beginning with it", &kBaud, "9", "9600", "600", 5},
+      {"list order decides: 1 gives 1200, 11 gives 115200", &kBaud, "11", "115200", "5200", 14},
+      {"any case, shown as the item", &kMcu, "atmega6", "ATMega64", "4", 3},
+      {"whole item typed", &kMcu, "ATMega128", "ATMega128", "", 4},
+      {"Chinese text", &kParity, "偶", "偶校验", "校验", 2},
+      {"no item begins with it", &kBaud, "x", "x", "", -1},
+      {"completion then a key that matches nothing", &kBaud, "96x", "96x", "", -1},
+      {"backspace deletes the completed part and completes nothing", &kBaud, "9\b", "9", "", -1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    changes.clear();
+    Make(*r.items)->setCurrentIndex(0);
+    TypeOver(combo, r.keys);
+    EXPECT_EQ(combo->currentText(), r.text);
+    EXPECT_EQ(combo->lineEdit()->selectedText(), r.selected);
+    EXPECT_EQ(combo->ItemIndex(), r.index);
+    // One change per keystroke, each after the completion.
+    ASSERT_EQ(changes.size(), size_t(r.keys.size()));
+    EXPECT_EQ(changes.back().text, r.text);
+    EXPECT_EQ(changes.back().index, r.index);
+    delete combo;
+  }
+}
+
+TEST_F(ComboBoxTest, DeletingEveryCharacterRunsTheHandlerWithTheEmptyText) {
+  Make(kBaud)->setCurrentIndex(5);
+  QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(combo, Qt::Key_Delete);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].text, "");
+  EXPECT_EQ(changes[0].index, -1);
+}
+
+TEST_F(ComboBoxTest, ChoosingAnItemOrSettingTheTextFromCodeRunsNothing) {
+  Make(kBaud);
+  combo->setCurrentIndex(9);
+  EXPECT_EQ(combo->currentText(), "38400");
+  EXPECT_EQ(combo->ItemIndex(), 9);
+  combo->SetText("abc");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  combo->SetText("600");
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(ComboBoxTest, PickingFromTheListRunsTheHandlerOnce) {
+  Make(kBaud)->setCurrentIndex(5);
+  PickItem(combo, 9);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].text, "38400");
+  EXPECT_EQ(changes[0].index, 9);
+}
+
+TEST_F(ComboBoxTest, FinishingAnEditNeverPicksBehindTheHandlersBack) {
+  // "3000" is no item; deleting its last character leaves the item "300".
+  Make(kBaud)->setCurrentIndex(5);
+  TypeOver(combo, "3000\b");
+  ASSERT_EQ(combo->currentText(), "300");
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  const size_t before = changes.size();
+  QTest::keyClick(combo, Qt::Key_Return);
+  TypeOver(combo, "abc");
+  QTest::keyClick(combo, Qt::Key_Return);
+  EXPECT_EQ(changes.size(), before + 3);  // the three typed keys only
+  EXPECT_EQ(combo->currentText(), "abc");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
+TEST(CheckBoxTest, TheHandlerRunsExactlyWhenTheTickChanges) {
+  struct Row {
+    const char* name;
+    bool enabled, ticked;
+    std::function<void(ctl::CheckBox*)> act;
+    bool tickedAfter;
+    int runs;
+  };
+  const auto tick = [](ctl::CheckBox* b) { b->setChecked(true); };
+  const auto untick = [](ctl::CheckBox* b) { b->setChecked(false); };
+  const auto click = [](ctl::CheckBox* b) { Click(b); };
+  const auto toggleEnabled = [](ctl::CheckBox* b) {
+    b->setEnabled(!b->isEnabled());
+    b->setEnabled(!b->isEnabled());
+  };
+  const Row rows[] = {
+      {"ticked from code", true, false, tick, true, 1},
+      {"unticked from code", true, true, untick, false, 1},
+      {"ticked from code while disabled", false, false, tick, true, 1},
+      {"set to the tick it has", true, true, tick, true, 0},
+      {"clicked by the user", true, false, click, true, 1},
+      {"clicked by the user while disabled", false, false, click, false, 0},
+      {"disabled and enabled again", true, true, toggleEnabled, true, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    QWidget host;
+    auto* box = new ctl::CheckBox(&host, "Synchro");
+    box->resize(73, 25);
+    box->setChecked(r.ticked);
+    box->setEnabled(r.enabled);
+    host.show();
+    std::vector<bool> seen;
+    box->OnClick = [&] { seen.push_back(box->isChecked()); };
+    r.act(box);
+    EXPECT_EQ(box->isChecked(), r.tickedAfter);
+    ASSERT_EQ(int(seen.size()), r.runs);
+    if (r.runs) {
+      EXPECT_EQ(seen[0], r.tickedAfter);  // the handler reads the new tick
+    }
+  }
+}
+
+TEST(CheckBoxTest, AHandlerThatChangesAnotherTickRunsItsHandlerNested) {
+  QWidget host;
+  auto* outer = new ctl::CheckBox(&host, "Synchro");
+  auto* inner = new ctl::CheckBox(&host, "Multi-Processer Comms Mode");
+  inner->setChecked(true);
+  std::vector<std::string> order;
+  inner->OnClick = [&] { order.push_back("inner"); };
+  outer->OnClick = [&] {
+    order.push_back("outer begins");
+    inner->setChecked(false);
+    order.push_back("outer ends");
+  };
+  outer->setChecked(true);
+  EXPECT_EQ(order, (std::vector<std::string>{"outer begins", "inner", "outer ends"}));
+}
+
+}  // namespace

@@ -1,0 +1,674 @@
+#include "window/form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <random>
+#include <set>
+
+#include "settings/usart_settings.h"
+#include "tests/window/helpers.h"
+
+namespace {
+
+// The record's defaults, as tabled for the settings record.
+UsartSettings Defaults() {
+  UsartSettings s{};
+  s.CrystalMHz = 7.3728;
+  s.BaudRate = {9600, 9600};
+  s.SpeedDivisor = {2, 2};
+  s.RegC = {0x86, 0x06};
+  return s;
+}
+
+// Worked example 1: the preview of the start-up choices.
+const QStringList kExample1{
+    "//----------------------------------------------------------------------",
+    "//程序由KestovaV1.0自动生成     ",
+    "//MCU系统的处理器为：    ATMega16",
+    "//MCU系统的晶振频率：    7.3728 Mhz",
+    "//-------------------------------------------------------------------",
+    "",
+    "//-------------------------------------------------------------------",
+    "//串口初始化子程序",
+    "//字符长度：8位",
+    "//奇偶校验：禁止",
+    "//通讯模式：异步",
+    "//-------------------------------------------------------------------",
+    "void Uart_Init(void)",
+    "{",
+    "    UCSRB  =  0x00;     //disable while setting baud rate",
+    "    UCSRA  =  0x00;     //Bit1为1则倍速发送",
+    "    UCSRC  =  0x86;  ",
+    "    UBRRL  =  0x2F;     //波特率：9600 Bps",
+    "    UBRRH  =  0x00;     //误差率：0.000%",
+    "    UCSRB  =  0x00;  ",
+    "}",
+};
+
+int OuterWidth(const TForm1& form) {
+  const QMargins frame = form.FrameMargins();
+  return form.width() + frame.left() + frame.right();
+}
+
+QStringList Items(const QComboBox* combo) {
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
+
+// A window shown once, with its own record.
+struct Shown {
+  Shown() { form.show(); }
+  UsartSettings settings{};
+  TForm1 form{settings};
+};
+
+class FormTest : public testing::Test, public Shown {};
+
+// One channel's controls.
+struct Channel {
+  ctl::CheckBox *uart, *doubleSpeed, *twoStop, *receiver, *transmitter, *multiProcessor, *synchro,
+      *risingEdge, *rxComplete, *txComplete, *empty;
+  ctl::ComboBox *baud, *parity, *charSize;
+  ctl::LabeledEdit* ubrr;
+};
+
+Channel Of(TForm1& f, int channel) {
+  if (channel == 0)
+    return {f.CheckBox3, f.CheckBox1,  f.CheckBox2, f.CheckBox5, f.CheckBox7,
+            f.CheckBox6, f.CheckBox21, f.CheckBox4, f.CheckBox9, f.CheckBox11,
+            f.CheckBox8, f.ComboBox1,  f.ComboBox5, f.ComboBox4, f.LabeledEdit1};
+  return {f.CheckBox10, f.CheckBox13, f.CheckBox12, f.CheckBox14, f.CheckBox16,
+          f.CheckBox15, f.CheckBox22, f.CheckBox20, f.CheckBox18, f.CheckBox19,
+          f.CheckBox17, f.ComboBox6,  f.ComboBox8,  f.ComboBox7,  f.LabeledEdit2};
+}
+
+std::vector<ctl::CheckBox*> AllCheckBoxes(TForm1& f) {
+  return {f.CheckBox1,  f.CheckBox2,  f.CheckBox3,  f.CheckBox4,  f.CheckBox5,  f.CheckBox6,
+          f.CheckBox7,  f.CheckBox8,  f.CheckBox9,  f.CheckBox10, f.CheckBox11, f.CheckBox12,
+          f.CheckBox13, f.CheckBox14, f.CheckBox15, f.CheckBox16, f.CheckBox17, f.CheckBox18,
+          f.CheckBox19, f.CheckBox20, f.CheckBox21, f.CheckBox22};
+}
+
+std::vector<ctl::ComboBox*> AllComboBoxes(TForm1& f) {
+  return {f.ComboBox1, f.ComboBox2, f.ComboBox3, f.ComboBox4,
+          f.ComboBox5, f.ComboBox6, f.ComboBox7, f.ComboBox8};
+}
+
+TEST(StartUp, NothingRunsBeforeTheFirstShowAndTheRecordHoldsTheDefaultsAfterIt) {
+  UsartSettings settings{};
+  TForm1 form(settings);
+  EXPECT_EQ(settings, UsartSettings{});
+  EXPECT_TRUE(CloseBoxesDuring([&] { form.show(); }).empty());
+  EXPECT_EQ(settings, Defaults());
+  // Hiding and showing again (as restoring does) sets nothing up again.
+  form.ComboBox1->setCurrentIndex(0);
+  form.hide();
+  form.show();
+  EXPECT_EQ(form.ComboBox1->currentText(), "300");
+}
+
+TEST_F(FormTest, StartUpShowsTheDefaultChoices) {
+  struct ComboRow {
+    ctl::ComboBox* combo;
+    int index;
+    QString text;
+  };
+  const ComboRow combos[] = {
+      {form.ComboBox1, 5, "9600"}, {form.ComboBox2, 10, "7.3728"}, {form.ComboBox3, 1, "ATMega16"},
+      {form.ComboBox4, 3, "8位"},  {form.ComboBox5, 0, "禁止"},    {form.ComboBox6, 5, "9600"},
+      {form.ComboBox7, 3, "8位"},  {form.ComboBox8, 0, "禁止"},
+  };
+  for (const ComboRow& r : combos) {
+    SCOPED_TRACE(r.text.toStdString());
+    EXPECT_EQ(r.combo->ItemIndex(), r.index);
+    EXPECT_EQ(r.combo->currentText(), r.text);
+  }
+  for (ctl::CheckBox* box : AllCheckBoxes(form)) {
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_EQ(box->isChecked(), box == form.CheckBox3);
+    EXPECT_EQ(box->isEnabled(), box != form.CheckBox4 && box != form.CheckBox20);
+  }
+  EXPECT_TRUE(form.Memo1->Lines().isEmpty());
+  EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(form.LabeledEdit1->text().isEmpty());
+  EXPECT_TRUE(form.LabeledEdit2->text().isEmpty());
+  EXPECT_FALSE(form.BitBtn2->isEnabled());
+  EXPECT_EQ(form.windowTitle(), "Torvane V1.0");
+  EXPECT_EQ(OuterWidth(form), 457);
+  EXPECT_EQ(settings, Defaults());
+}
+
+TEST_F(FormTest, ItemListsAndCaptionsAreTheDesigned) {
+  const QStringList baud{"300",   "600",   "1200",  "2400",  "4800",  "9600",  "14400", "19200",
+                         "28800", "38400", "43000", "56000", "57600", "76800", "115200"};
+  const QStringList parity{"禁止", "保留", "偶校验", "奇校验"};
+  const QStringList charSize{"5位", "6位", "7位", "8位", "9位"};
+  EXPECT_EQ(Items(form.ComboBox3),
+            QStringList({"ATMega8", "ATMega16", "ATMega32", "ATMega64", "ATMega128"}));
+  EXPECT_EQ(Items(form.ComboBox2),
+            QStringList({"1.0000", "1.8432", "2.0000", "2.4576", "3.2768", "3.6864", "4.0000",
+                         "4.6080", "4.9152", "6.0000", "7.3728", "8.0000", "9.2160", "10.0000",
+                         "11.0592", "12.0000", "14.0000", "14.7456", "16.0000"}));
+  for (int c : {0, 1}) {
+    SCOPED_TRACE(c);
+    const Channel ch = Of(form, c);
+    EXPECT_EQ(Items(ch.baud), baud);
+    EXPECT_EQ(Items(ch.parity), parity);
+    EXPECT_EQ(Items(ch.charSize), charSize);
+    EXPECT_EQ(ch.uart->text(), c == 0 ? "UART0" : "UART1");
+    const std::pair<QAbstractButton*, QString> captions[] = {
+        {ch.doubleSpeed, "倍速U2X"},
+        {ch.twoStop, "2位停止位"},
+        {ch.receiver, "Enable RX"},
+        {ch.transmitter, "EnableTX"},
+        {ch.multiProcessor, "Multi-Processer Comms Mode"},
+        {ch.synchro, "Synchro"},
+        {ch.risingEdge, "Rising Edge"},
+        {ch.rxComplete, "RX Complete Interrupt"},
+        {ch.txComplete, "TX Complete Interrupt"},
+        {ch.empty, "Data Register Empty Interrupt"},
+    };
+    for (const auto& [box, caption] : captions) EXPECT_EQ(box->text(), caption);
+    EXPECT_EQ(ch.ubrr->EditLabel->text(), "UBRR");
+    EXPECT_TRUE(ch.ubrr->isReadOnly());
+  }
+  EXPECT_EQ(form.GroupBox1->title(), "UART0");
+  EXPECT_EQ(form.GroupBox2->title(), "UART1");
+  EXPECT_EQ(form.GroupBox3->title(), "处理器信息");
+  EXPECT_EQ(form.BitBtn1->text(), "代码预览");
+  EXPECT_EQ(form.BitBtn2->text(), "生成文件");
+  EXPECT_EQ(form.Label4->text(), "Brisolde");
+}
+
+// The room a control leaves for its caption.
+int CaptionRoom(QWidget* control) {
+  if (auto* box = qobject_cast<QCheckBox*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+  }
+  if (qobject_cast<QPushButton*>(control))
+    return control->width() - 2 * control->style()->pixelMetric(QStyle::PM_ButtonMargin);
+  return control->width();
+}
+
+// Every caption is readable: the font's text fits the control as designed.
+TEST_F(FormTest, EveryCaptionFitsItsControl) {
+  std::vector<QWidget*> controls;
+  for (QCheckBox* box : AllCheckBoxes(form)) controls.push_back(box);
+  for (QLabel* label : form.findChildren<QLabel*>()) controls.push_back(label);
+  controls.push_back(form.BitBtn1);
+  controls.push_back(form.BitBtn2);
+  for (QWidget* control : controls) {
+    const QString caption = control->property("text").toString();
+    SCOPED_TRACE(caption.toStdString());
+    EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), CaptionRoom(control));
+    EXPECT_LE(control->fontMetrics().height(), control->height());
+  }
+  for (ctl::ComboBox* combo : AllComboBoxes(form)) {
+    for (int i = 0; i < combo->count(); ++i) {
+      SCOPED_TRACE(combo->itemText(i).toStdString());
+      EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)),
+                combo->lineEdit()->width());
+    }
+  }
+}
+
+TEST_F(FormTest, TheLayoutsShowTheirPanelsWhole) {
+  struct Row {
+    const char* name;
+    McuFamily family;
+    int outer, memo, groupBox3, groupBox2, bitBtn1, bitBtn2, label4;
+    bool uart1Shown;
+  };
+  const Row rows[] = {
+      {"two USARTs", McuFamily::TwoUsart, 673, 440, 440, 224, 464, 560, 168, true},
+      {"one USART", McuFamily::OneUsart, 457, 224, 224, 528, 248, 344, 72, false},
+  };
+  const QPoint origin = form.pos();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    form.ApplyLayout(r.family);
+    EXPECT_EQ(OuterWidth(form), r.outer);
+    EXPECT_EQ(form.height(), 421);
+    EXPECT_EQ(form.minimumSize(), form.size());
+    EXPECT_EQ(form.maximumSize(), form.size());
+    EXPECT_EQ(form.pos(), origin);  // grows and shrinks on the right
+    EXPECT_EQ(form.Memo1->x(), r.memo);
+    EXPECT_EQ(form.GroupBox3->x(), r.groupBox3);
+    EXPECT_EQ(form.GroupBox2->x(), r.groupBox2);
+    EXPECT_EQ(form.BitBtn1->x(), r.bitBtn1);
+    EXPECT_EQ(form.BitBtn2->x(), r.bitBtn2);
+    EXPECT_EQ(form.Label4->x(), r.label4);
+    for (QWidget* w : {static_cast<QWidget*>(form.GroupBox1), static_cast<QWidget*>(form.GroupBox3),
+                       static_cast<QWidget*>(form.Memo1), static_cast<QWidget*>(form.BitBtn1),
+                       static_cast<QWidget*>(form.BitBtn2), static_cast<QWidget*>(form.Label4)})
+      EXPECT_TRUE(form.rect().contains(w->geometry())) << w->metaObject()->className();
+    EXPECT_EQ(form.rect().contains(form.GroupBox2->geometry()), r.uart1Shown);
+    EXPECT_EQ(form.rect().intersects(form.GroupBox2->geometry()), r.uart1Shown);
+  }
+}
+
+TEST_F(FormTest, TheWindowIsCentredAndCannotBeResizedOrMaximised) {
+  const QRect desktop = form.screen()->virtualGeometry();
+  const QMargins frame = form.FrameMargins();
+  const int outerHeight = form.height() + frame.top() + frame.bottom();
+  EXPECT_EQ(form.pos(), QPoint(desktop.x() + (desktop.width() - 457) / 2,
+                               desktop.y() + (desktop.height() - outerHeight) / 2));
+  const Qt::WindowFlags flags = form.windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+}
+
+TEST_F(FormTest, TabOrderFollowsTheDesignAndStartsAtThePane) {
+  TForm1& f = form;
+  const std::vector<QWidget*> expected{
+      f.Memo1,      f.BitBtn1,      f.CheckBox3,  f.CheckBox2,  f.CheckBox1,  f.CheckBox5,
+      f.CheckBox6,  f.CheckBox7,    f.CheckBox8,  f.CheckBox9,  f.CheckBox11, f.ComboBox1,
+      f.ComboBox4,  f.LabeledEdit1, f.ComboBox5,  f.CheckBox4,  f.CheckBox21, f.BitBtn2,
+      f.ComboBox3,  f.ComboBox2,    f.CheckBox10, f.CheckBox12, f.CheckBox13, f.CheckBox14,
+      f.CheckBox15, f.CheckBox16,   f.CheckBox17, f.CheckBox18, f.CheckBox19, f.ComboBox6,
+      f.ComboBox7,  f.LabeledEdit2, f.ComboBox8,  f.CheckBox20, f.CheckBox22};
+  const std::set<QWidget*> named(expected.begin(), expected.end());
+  std::vector<QWidget*> chain{f.Memo1};
+  for (QWidget* w = f.Memo1->nextInFocusChain(); w != f.Memo1; w = w->nextInFocusChain())
+    if (named.count(w)) chain.push_back(w);
+  EXPECT_EQ(chain, expected);
+
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(QApplication::focusWidget(), f.Memo1);
+}
+
+// The synchronous-mode interlock, on each channel, from the start-up state.
+TEST(Interlock, SynchroKeepsRisingEdgeAndMultiProcessorConsistent) {
+  enum Box { S, R, M };
+  struct Row {
+    const char* name;
+    std::vector<Box> clicks;
+    bool synchro, risingTicked, risingEnabled, multiTicked, multiEnabled;
+    int umsel, ucpol, mpcm;
+  };
+  const Row rows[] = {
+      {"ticking Synchro with multi-processor ticked",
+       {M, S},
+       true,
+       false,
+       true,
+       false,
+       false,
+       1,
+       0,
+       0},
+      {"ticking Synchro with multi-processor unticked",
+       {S},
+       true,
+       false,
+       true,
+       false,
+       false,
+       1,
+       0,
+       0},
+      {"rising edge while synchronous", {S, R}, true, true, true, false, false, 1, 1, 0},
+      {"unticking Synchro with rising edge ticked",
+       {S, R, S},
+       false,
+       false,
+       false,
+       false,
+       true,
+       0,
+       0,
+       0},
+      {"multi-processor ticked again after synchronous",
+       {M, S, S, M},
+       false,
+       false,
+       false,
+       true,
+       true,
+       0,
+       0,
+       1},
+      {"disabled rising edge ignores the click", {R}, false, false, false, false, true, 0, 0, 0},
+      {"disabled multi-processor ignores the click",
+       {S, M},
+       true,
+       false,
+       true,
+       false,
+       false,
+       1,
+       0,
+       0},
+  };
+  for (int c : {0, 1}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(testing::Message() << "channel " << c << ": " << r.name);
+      Shown shown;
+      TForm1& f = shown.form;
+      const UsartSettings& s = shown.settings;
+      const auto channel = [&](int ch) {
+        return ch == 0 ? std::array{f.CheckBox21, f.CheckBox4, f.CheckBox6}
+                       : std::array{f.CheckBox22, f.CheckBox20, f.CheckBox15};
+      };
+      const auto boxes = channel(c);
+      for (Box b : r.clicks) Click(boxes[b]);
+      EXPECT_EQ(boxes[S]->isChecked(), r.synchro);
+      EXPECT_EQ(boxes[R]->isChecked(), r.risingTicked);
+      EXPECT_EQ(boxes[R]->isEnabled(), r.risingEnabled);
+      EXPECT_EQ(boxes[M]->isChecked(), r.multiTicked);
+      EXPECT_EQ(boxes[M]->isEnabled(), r.multiEnabled);
+      EXPECT_EQ((s.RegC[c] & 0x40) != 0, r.umsel);
+      EXPECT_EQ((s.RegC[c] & 0x01) != 0, r.ucpol);
+      EXPECT_EQ((s.RegA[c] & 0x01) != 0, r.mpcm);
+      // The other channel's boxes and fields are untouched.
+      const int o = 1 - c;
+      const auto others = channel(o);
+      EXPECT_FALSE(others[S]->isChecked() || others[R]->isChecked() || others[M]->isChecked());
+      EXPECT_FALSE(others[R]->isEnabled());
+      EXPECT_TRUE(others[M]->isEnabled());
+      const UsartSettings d = Defaults();
+      EXPECT_EQ(s.RegA[o], d.RegA[o]);
+      EXPECT_EQ(s.RegB[o], d.RegB[o]);
+      EXPECT_EQ(s.RegC[o], d.RegC[o]);
+    }
+  }
+}
+
+// Apart from the interlock, each control changes only its own bits or field,
+// on its own channel; unticking gives the record back.
+TEST(Options, EachCheckBoxActsOnItsOwnSettingOnly) {
+  struct Row {
+    const char* name;
+    ctl::CheckBox* TForm1::*box;
+    std::function<void(UsartSettings&)> ticked;
+  };
+  const Row rows[] = {
+      {"double speed 0", &TForm1::CheckBox1,
+       [](UsartSettings& s) { s.RegA[0] |= 0x02, s.SpeedDivisor[0] = 1; }},
+      {"double speed 1", &TForm1::CheckBox13,
+       [](UsartSettings& s) { s.RegA[1] |= 0x02, s.SpeedDivisor[1] = 1; }},
+      {"two stop bits 0", &TForm1::CheckBox2, [](UsartSettings& s) { s.RegC[0] |= 0x08; }},
+      {"two stop bits 1", &TForm1::CheckBox12, [](UsartSettings& s) { s.RegC[1] |= 0x08; }},
+      {"receiver 0", &TForm1::CheckBox5, [](UsartSettings& s) { s.RegB[0] |= 0x10; }},
+      {"receiver 1", &TForm1::CheckBox14, [](UsartSettings& s) { s.RegB[1] |= 0x10; }},
+      {"transmitter 0", &TForm1::CheckBox7, [](UsartSettings& s) { s.RegB[0] |= 0x08; }},
+      {"transmitter 1", &TForm1::CheckBox16, [](UsartSettings& s) { s.RegB[1] |= 0x08; }},
+      {"multi-processor 0", &TForm1::CheckBox6, [](UsartSettings& s) { s.RegA[0] |= 0x01; }},
+      {"multi-processor 1", &TForm1::CheckBox15, [](UsartSettings& s) { s.RegA[1] |= 0x01; }},
+      {"synchronous 0", &TForm1::CheckBox21, [](UsartSettings& s) { s.RegC[0] |= 0x40; }},
+      {"synchronous 1", &TForm1::CheckBox22, [](UsartSettings& s) { s.RegC[1] |= 0x40; }},
+      {"rx complete 0", &TForm1::CheckBox9, [](UsartSettings& s) { s.RegB[0] |= 0x80; }},
+      {"rx complete 1", &TForm1::CheckBox18, [](UsartSettings& s) { s.RegB[1] |= 0x80; }},
+      {"tx complete 0", &TForm1::CheckBox11, [](UsartSettings& s) { s.RegB[0] |= 0x40; }},
+      {"tx complete 1", &TForm1::CheckBox19, [](UsartSettings& s) { s.RegB[1] |= 0x40; }},
+      {"data register empty 0", &TForm1::CheckBox8, [](UsartSettings& s) { s.RegB[0] |= 0x20; }},
+      {"data register empty 1", &TForm1::CheckBox17, [](UsartSettings& s) { s.RegB[1] |= 0x20; }},
+      {"UART0 has no handler", &TForm1::CheckBox3, [](UsartSettings&) {}},
+      {"UART1 has no handler", &TForm1::CheckBox10, [](UsartSettings&) {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Shown shown;
+    ctl::CheckBox* box = shown.form.*r.box;
+    const bool initially = box->isChecked();
+    UsartSettings expected = shown.settings;
+    Click(box);
+    EXPECT_NE(box->isChecked(), initially);
+    r.ticked(expected);
+    EXPECT_EQ(shown.settings, expected);
+    Click(box);
+    EXPECT_EQ(shown.settings, Defaults());
+  }
+}
+
+TEST(Options, EachComboBoxActsOnItsOwnSettingOnly) {
+  struct Row {
+    const char* name;
+    std::function<void(TForm1&)> act;
+    std::function<void(UsartSettings&)> expect;
+  };
+  const Row rows[] = {
+      {"5 bits on channel 0", [](TForm1& f) { PickItem(f.ComboBox4, 0); },
+       [](UsartSettings& s) { s.RegC[0] = 0x80; }},
+      {"9 bits on channel 1", [](TForm1& f) { PickItem(f.ComboBox7, 4); },
+       [](UsartSettings& s) { s.RegB[1] = 0x04; }},
+      {"typed character size is index -1: 1,0,0", [](TForm1& f) { TypeOver(f.ComboBox4, "x"); },
+       [](UsartSettings& s) { s.RegB[0] = 0x04, s.RegC[0] = 0x80; }},
+      {"even parity on channel 0", [](TForm1& f) { PickItem(f.ComboBox5, 2); },
+       [](UsartSettings& s) { s.RegC[0] = 0xA6; }},
+      {"typed parity leaves the parity bits",
+       [](TForm1& f) { PickItem(f.ComboBox5, 2), TypeOver(f.ComboBox5, "x"); },
+       [](UsartSettings& s) { s.RegC[0] = 0xA6; }},
+      {"reserved parity on channel 1", [](TForm1& f) { PickItem(f.ComboBox8, 1); },
+       [](UsartSettings& s) { s.RegC[1] = 0x16; }},
+      {"picked baud rate on channel 1", [](TForm1& f) { PickItem(f.ComboBox6, 14); },
+       [](UsartSettings& s) { s.BaudRate[1] = 115200; }},
+      {"typed baud rate 0 is stored", [](TForm1& f) { TypeOver(f.ComboBox1, "0"); },
+       [](UsartSettings& s) { s.BaudRate[0] = 0; }},
+      {"typed baud rate that is no item", [](TForm1& f) { TypeOver(f.ComboBox1, "1234"); },
+       [](UsartSettings& s) { s.BaudRate[0] = 1234; }},
+      {"picked crystal", [](TForm1& f) { PickItem(f.ComboBox2, 18); },
+       [](UsartSettings& s) { s.CrystalMHz = 16; }},
+      {"typed crystal", [](TForm1& f) { TypeOver(f.ComboBox2, ".5"); },
+       [](UsartSettings& s) { s.CrystalMHz = 0.5; }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Shown shown;
+    EXPECT_TRUE(CloseBoxesDuring([&] { r.act(shown.form); }).empty());
+    UsartSettings expected = Defaults();
+    r.expect(expected);
+    EXPECT_EQ(shown.settings, expected);
+  }
+}
+
+TEST_F(FormTest, ARejectedNumberShowsTheErrorAndTheSettingKeepsItsValue) {
+  struct Row {
+    const char* name;
+    ctl::ComboBox* combo;
+    std::function<void()> type;
+    QString shown, message;
+  };
+  const Row rows[] = {
+      {"text in a baud box", form.ComboBox1, [&] { TypeOver(form.ComboBox1, "q"); }, "q",
+       "'q' is not a valid integer value."},
+      {"baud text deleted", form.ComboBox6,
+       [&] {
+         QTest::keyClick(form.ComboBox6, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClick(form.ComboBox6, Qt::Key_Delete);
+       },
+       "", "'' is not a valid integer value."},
+      {"text in the crystal box", form.ComboBox2, [&] { TypeOver(form.ComboBox2, "z"); }, "z",
+       "'z' is not a valid floating point value."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const auto boxes = CloseBoxesDuring(r.type);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].title, QCoreApplication::applicationName());
+    EXPECT_EQ(boxes[0].text, r.message);
+    EXPECT_EQ(r.combo->currentText(), r.shown);  // the box goes on showing the text
+  }
+  EXPECT_EQ(settings, Defaults());
+
+  // The next preview computes with the rates and crystal set before.
+  EXPECT_TRUE(CloseBoxesDuring([&] { Click(form.BitBtn1); }).empty());
+  EXPECT_EQ(form.Memo1->Lines(), kExample1);
+  EXPECT_EQ(form.LabeledEdit1->text(), "47");
+}
+
+TEST_F(FormTest, ThePreviewButtonWritesWorkedExample1) {
+  EXPECT_TRUE(CloseBoxesDuring([&] { Click(form.BitBtn1); }).empty());
+  EXPECT_EQ(form.Memo1->Lines(), kExample1);
+  EXPECT_EQ(form.LabeledEdit1->text(), "47");
+  EXPECT_EQ(form.LabeledEdit2->text(), "");
+  EXPECT_EQ(settings.Ubrr[0], 47);
+  // A second press replaces the preview rather than adding to it.
+  Click(form.BitBtn1);
+  EXPECT_EQ(form.Memo1->Lines(), kExample1);
+}
+
+TEST_F(FormTest, AFailingPreviewShowsTheErrorAndKeepsTheHeader) {
+  Click(form.BitBtn1);
+  TypeOver(form.ComboBox1, "0");
+  const auto boxes = CloseBoxesDuring([&] { Click(form.BitBtn1); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].text, "Floating point division by zero.");
+  EXPECT_EQ(form.Memo1->Lines(), kExample1.mid(0, 6));
+  EXPECT_EQ(form.LabeledEdit1->text(), "47");  // the failing channel's field keeps its text
+  // The window goes on: a valid rate previews again.
+  PickItem(form.ComboBox1, 5);
+  EXPECT_TRUE(CloseBoxesDuring([&] { Click(form.BitBtn1); }).empty());
+  EXPECT_EQ(form.Memo1->Lines(), kExample1);
+}
+
+TEST_F(FormTest, ChangingTheMcuFamilyBothWays) {
+  Click(form.BitBtn1);  // a preview on show, and a UBRR text
+  Click(form.CheckBox13);
+  PickItem(form.ComboBox6, 14);
+  const QPoint origin = form.pos();
+
+  PickItem(form.ComboBox3, 4);  // ATMega128
+  EXPECT_TRUE(form.Memo1->Lines().isEmpty());
+  EXPECT_TRUE(form.CheckBox3->isChecked());
+  EXPECT_TRUE(form.CheckBox10->isChecked());
+  EXPECT_EQ(settings.RegC[0], 0x06);
+  EXPECT_EQ(settings.RegC[1], 0x06);
+  EXPECT_EQ(OuterWidth(form), 673);
+  EXPECT_EQ(form.GroupBox2->x(), 224);
+  EXPECT_EQ(form.pos(), origin);
+  EXPECT_EQ(form.LabeledEdit1->text(), "47");
+
+  const QRect twoUsart = form.geometry();
+  PickItem(form.ComboBox3, 3);  // ATMega64: the same family
+  EXPECT_EQ(form.geometry(), twoUsart);
+
+  Click(form.CheckBox3);  // the user unticks UART0
+  Click(form.BitBtn1);
+  PickItem(form.ComboBox3, 0);  // ATMega8
+  EXPECT_TRUE(form.Memo1->Lines().isEmpty());
+  EXPECT_TRUE(form.CheckBox3->isChecked());
+  EXPECT_FALSE(form.CheckBox10->isChecked());
+  EXPECT_EQ(settings.RegC[0], 0x86);
+  EXPECT_EQ(OuterWidth(form), 457);
+  EXPECT_EQ(form.GroupBox2->x(), 528);
+  EXPECT_EQ(form.pos(), origin);
+  EXPECT_EQ(form.LabeledEdit1->text(), "47");
+  EXPECT_EQ(form.LabeledEdit2->text(), " 7");  // 7.3728 MHz / 8 / 1 / 115200 - 1
+  // Channel 1 keeps its choices out of view.
+  EXPECT_TRUE(form.CheckBox13->isChecked());
+  EXPECT_EQ(form.ComboBox6->currentText(), "115200");
+  EXPECT_EQ(settings.BaudRate[1], 115200);
+  EXPECT_EQ(settings.SpeedDivisor[1], 1);
+  EXPECT_EQ(settings.RegA[1], 0x02);
+}
+
+TEST_F(FormTest, TypingInTheMcuBoxFollowsTheText) {
+  TypeOver(form.ComboBox3, "atmega12");  // completes to ATMega128
+  EXPECT_EQ(form.ComboBox3->currentText(), "ATMega128");
+  EXPECT_EQ(OuterWidth(form), 673);
+  EXPECT_EQ(settings.RegC[0] & 0x80, 0);
+  TypeOver(form.ComboBox3, "ATMega64 ");  // a trailing blank is no item
+  EXPECT_EQ(OuterWidth(form), 457);
+  EXPECT_EQ(settings.RegC[0] & 0x80, 0x80);
+}
+
+// Random clicks, picks and typing: after every step the boxes and the record
+// agree as the interlock and the record's invariants say.
+TEST(Replay, RandomInputKeepsTheBoxesAndTheRecordConsistent) {
+  Shown shown;
+  TForm1& f = shown.form;
+  const UsartSettings& s = shown.settings;
+  const std::vector<ctl::CheckBox*> boxes = AllCheckBoxes(f);
+  const std::vector<ctl::ComboBox*> combos = AllComboBoxes(f);
+  const QStringList texts{"x",  "1",       "96",        "0",        "12a", "9位",
+                          "偶", "ATMega6", "atmega128", "ATMEGA64", "7.3", "$1F"};
+  const int charSize[][3] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}};
+  const int noCharSize[3] = {1, 0, 0};
+  const int parity[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+  std::mt19937 random(20240611);
+  const auto pick = [&](size_t n) { return int(random() % n); };
+
+  const auto check = [&] {
+    EXPECT_EQ(s.RegC[0] & 0x80,
+              IsDualUsartMcu(f.ComboBox3->currentText().toStdString()) ? 0 : 0x80);
+    EXPECT_EQ(OuterWidth(f), IsDualUsartMcu(f.ComboBox3->currentText().toStdString()) ? 673 : 457);
+    EXPECT_EQ(s.RegC[1] & 0x80, 0);
+    for (int c : {0, 1}) {
+      const Channel ch = Of(f, c);
+      for (int reg : {s.RegA[c], s.RegB[c], s.RegC[c]}) EXPECT_EQ(reg & ~0xFF, 0);
+      EXPECT_EQ(s.RegA[c] & 0xFC, 0);
+      EXPECT_EQ(s.RegB[c] & 0x03, 0);
+      const bool sync = ch.synchro->isChecked();
+      EXPECT_EQ(ch.risingEdge->isEnabled(), sync);
+      EXPECT_EQ(ch.multiProcessor->isEnabled(), !sync);
+      if (sync) {
+        EXPECT_FALSE(ch.multiProcessor->isChecked());
+      } else {
+        EXPECT_FALSE(ch.risingEdge->isChecked());
+      }
+      EXPECT_EQ((s.RegC[c] & 0x40) != 0, sync);
+      EXPECT_EQ((s.RegC[c] & 0x01) != 0, ch.risingEdge->isChecked());
+      EXPECT_EQ((s.RegA[c] & 0x01) != 0, ch.multiProcessor->isChecked());
+      EXPECT_EQ((s.RegA[c] & 0x02) != 0, ch.doubleSpeed->isChecked());
+      EXPECT_EQ(s.SpeedDivisor[c], ch.doubleSpeed->isChecked() ? 1 : 2);
+      EXPECT_EQ((s.RegC[c] & 0x08) != 0, ch.twoStop->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x10) != 0, ch.receiver->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x08) != 0, ch.transmitter->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x80) != 0, ch.rxComplete->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x40) != 0, ch.txComplete->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x20) != 0, ch.empty->isChecked());
+      const int size = ch.charSize->ItemIndex();
+      const int* bits = size >= 0 ? charSize[size] : noCharSize;
+      EXPECT_EQ((s.RegB[c] & 0x04) != 0, bits[0]);
+      EXPECT_EQ((s.RegC[c] & 0x04) != 0, bits[1]);
+      EXPECT_EQ((s.RegC[c] & 0x02) != 0, bits[2]);
+      if (const int p = ch.parity->ItemIndex(); p >= 0) {
+        EXPECT_EQ((s.RegC[c] & 0x20) != 0, parity[p][0]);
+        EXPECT_EQ((s.RegC[c] & 0x10) != 0, parity[p][1]);
+      }
+      if (ch.baud->ItemIndex() >= 0) {
+        EXPECT_EQ(s.BaudRate[c], ch.baud->currentText().toInt());
+      }
+    }
+  };
+
+  CloseBoxesDuring([&] {
+    for (int step = 0; step < 300 && !testing::Test::HasFailure(); ++step) {
+      SCOPED_TRACE(step);
+      switch (pick(3)) {
+        case 0:
+          Click(boxes[pick(boxes.size())]);
+          break;
+        case 1: {
+          ctl::ComboBox* combo = combos[pick(combos.size())];
+          PickItem(combo, pick(combo->count()));
+          break;
+        }
+        default:
+          TypeOver(combos[pick(combos.size())], texts[pick(texts.size())]);
+      }
+      check();
+    }
+  });
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "tests/window/helpers.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTimer>
+
+std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {
+  std::vector<SeenBox> seen;
+  // The box runs its own event loop; the timer fires inside it.
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    seen.push_back({box->icon(), box->windowTitle(), box->text()});
+    box->done(QMessageBox::Ok);
+  });
+  closer.start();
+  action();
+  closer.stop();
+  return seen;
+}
+
+void Click(QCheckBox* box) {
+  // On the indicator: the part of a check box that always takes clicks.
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+void PickItem(ctl::ComboBox* combo, int index) {
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  list->setCurrentIndex(list->model()->index(index, 0));
+  QTest::keyClick(list, Qt::Key_Return);
+}
+
+void TypeOver(ctl::ComboBox* combo, const QString& keys) {
+  QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+  for (const QChar key : keys) {
+    if (key.unicode() < 0x80) {
+      QTest::keyClick(combo, key.toLatin1());
+    } else {
+      // Chinese arrives through an input method, committed one character at a time.
+      QInputMethodEvent commit;
+      commit.setCommitString(key);
+      QCoreApplication::sendEvent(combo, &commit);
+    }
+  }
+}

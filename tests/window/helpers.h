@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "window/controls.h"
+
+// What an error box showed.
+struct SeenBox {
+  QMessageBox::Icon icon;
+  QString title;
+  QString text;
+};
+
+// Runs action and closes every modal message box it opens, as a user would,
+// recording each one.
+std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action);
+
+// User input on real widgets.
+void Click(QCheckBox* box);
+void Click(QAbstractButton* button);
+// Opens the list and picks the item with Return.
+void PickItem(ctl::ComboBox* combo, int index);
+// Selects the whole text (Ctrl+A) and types keys over it; Chinese comes
+// through the input method.
+void TypeOver(ctl::ComboBox* combo, const QString& keys);

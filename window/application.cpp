@@ -1,0 +1,52 @@
+#include "window/application.h"
+
+#include <QLocale>
+#include <QMessageBox>
+
+#include "settings/number_text.h"
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  UseSystemDecimalSeparator();
+}
+
+void Application::Dispatch(const std::function<void()>& handler) {
+  if (!handler) return;
+  // Caught at every level, nested handlers included: a throw must never pass
+  // through the Qt signal emission that called us.
+  try {
+    handler();
+  } catch (const std::exception& failure) {
+    ReportFailure(failure);
+  }
+}
+
+void Application::ReportFailure(const std::exception& failure) {
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                  QString::fromStdString(MessageWithFullStop(failure.what())), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& failure) {
+    ReportFailure(failure);
+    return false;
+  }
+}
+
+bool Application::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) UseSystemDecimalSeparator();
+  return QApplication::event(event);
+}
+
+std::string MessageWithFullStop(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+void UseSystemDecimalSeparator() {
+  // The number texts fall back to "." for a symbol that is not one character.
+  SetDecimalSeparator(QLocale::system().decimalPoint().toStdString());
+}
