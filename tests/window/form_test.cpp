@@ -591,7 +591,7 @@ TEST_F(FormTest, TypingInTheMcuBoxFollowsTheText) {
   EXPECT_EQ(settings.RegC[0] & 0x80, 0x80);
 }
 
-// Random clicks, picks and typing: after every step the boxes and the record
+// Random clicks, picks, typing and previews: after every step the boxes and the record
 // agree as the interlock and the record's invariants say.
 TEST(Replay, RandomInputKeepsTheBoxesAndTheRecordConsistent) {
   Shown shown;
@@ -651,10 +651,10 @@ TEST(Replay, RandomInputKeepsTheBoxesAndTheRecordConsistent) {
     }
   };
 
-  CloseBoxesDuring([&] {
+  const auto errors = CloseBoxesDuring([&] {
     for (int step = 0; step < 300 && !testing::Test::HasFailure(); ++step) {
       SCOPED_TRACE(step);
-      switch (pick(3)) {
+      switch (pick(4)) {
         case 0:
           Click(boxes[pick(boxes.size())]);
           break;
@@ -663,12 +663,16 @@ TEST(Replay, RandomInputKeepsTheBoxesAndTheRecordConsistent) {
           PickItem(combo, pick(combo->count()));
           break;
         }
-        default:
+        case 2:
           TypeOver(combos[pick(combos.size())], texts[pick(texts.size())]);
+          break;
+        default:
+          Click(f.BitBtn1);  // may fail, for a baud rate of 0
       }
       check();
     }
   });
+  EXPECT_FALSE(errors.empty());  // rejected texts and failed previews came up on the way
 }
 
 }  // namespace
