@@ -277,10 +277,14 @@ void TForm1::FormShow() {
 void TForm1::ApplyLayout(McuFamily family) {
   const bool two = family == McuFamily::TwoUsart;
   const QMargins frame = FrameMargins();
+  const int memoLeft = two ? 440 : 224;
+  // However thick the platform's frame, the panels of the layout stay whole.
+  const int clientWidth =
+      std::max((two ? kTwoUsartWidth : kOneUsartWidth) - frame.left() - frame.right(),
+               memoLeft + Memo1->width() + 2);
   // Resizing keeps the window's left and top edges.
-  setFixedSize((two ? kTwoUsartWidth : kOneUsartWidth) - frame.left() - frame.right(),
-               kClientHeight);
-  Memo1->move(two ? 440 : 224, Memo1->y());
+  setFixedSize(clientWidth, kClientHeight);
+  Memo1->move(memoLeft, Memo1->y());
   GroupBox3->move(two ? 440 : 224, GroupBox3->y());
   GroupBox2->move(two ? 224 : 528, GroupBox2->y());
   BitBtn1->move(two ? 464 : 248, BitBtn1->y());
