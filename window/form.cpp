@@ -178,6 +178,7 @@ QList<QWidget*> TForm1::BuildUsartPanel(QGroupBox* panel, const QString& uartCap
   c.TxComplete = Place(new ctl::CheckBox(panel, "TX Complete Interrupt"), 16, 304, 161, 25);
   c.DataRegisterEmpty =
       Place(new ctl::CheckBox(panel, "Data Register Empty Interrupt"), 16, 328, 185, 25);
+  // The panel's tab order.
   return {c.Uart,
           c.TwoStopBits,
           c.DoubleSpeed,
