@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include "settings/failure.h"
 #include "settings/number_text.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -21,8 +22,11 @@ void Application::Dispatch(const std::function<void()>& handler) {
 }
 
 void Application::ReportFailure(const std::exception& failure) {
+  // what() would stop at a NUL inside a quoted text.
+  const auto* ours = dynamic_cast<const Failure*>(&failure);
+  const std::string message = ours ? ours->Message() : failure.what();
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                  QString::fromStdString(MessageWithFullStop(failure.what())), QMessageBox::Ok,
+                  QString::fromStdString(MessageWithFullStop(message)), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
 }

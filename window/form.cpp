@@ -1,9 +1,11 @@
 #include "window/form.h"
 
+#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 
@@ -152,6 +154,16 @@ TForm1::TForm1(UsartSettings& settings)
   tabs += usart1Tabs;
   for (qsizetype i = 1; i < tabs.size(); ++i) QWidget::setTabOrder(tabs[i - 1], tabs[i]);
 
+  // The timer's defaults: a one-second tick, counting from creation.
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  Timer1->start();
+
+  OpenWebAddress = [](const QString& address, QWidget*) {
+    // The desktop's handler takes no owner window.
+    QDesktopServices::openUrl(QUrl(address));
+  };
+
   Wire();
 }
 
@@ -228,6 +240,15 @@ void TForm1::Wire() {
   CheckBox22->OnClick = [this] { CheckBox22Click(); };
 
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
+  BitBtn1->OnMouseDown = [this] { BitBtn1MouseDown(); };
+  BitBtn1->OnMouseUp = [this] { BitBtn1MouseUp(); };
+
+  Label4->OnMouseMove = [this] { Label4MouseMove(); };
+  Label4->OnMouseLeave = [this] { Label4MouseLeave(); };
+  Label4->OnClick = [this] { Label4Click(); };
+
+  connect(Timer1, &QTimer::timeout, this,
+          [this] { Application::Dispatch([this] { Timer1Timer(); }); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {

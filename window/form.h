@@ -2,7 +2,9 @@
 
 #include <QGroupBox>
 #include <QMargins>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "preview/sink.h"
@@ -27,6 +29,7 @@ class TForm1 : public QWidget, public PreviewSink {
   QGroupBox* GroupBox3;
   QGroupBox* GroupBox2;
   ctl::Label* Label4;
+  QTimer* Timer1;  // 1000 ms, counting from creation
 
   // MCU panel.
   ctl::Label* Label5;
@@ -110,6 +113,18 @@ class TForm1 : public QWidget, public PreviewSink {
   void CheckBox22Click();
 
   void BitBtn1Click();
+
+  // Title rotation, site link and the preview button's pressed colour.
+  void Timer1Timer();
+  void Label4MouseMove();
+  void Label4MouseLeave();
+  void Label4Click();
+  void BitBtn1MouseDown();
+  void BitBtn1MouseUp();
+
+  // Hands a web address to the desktop's default handler, with the window as
+  // owner; its result is not examined. Tests replace it.
+  std::function<void(const QString& address, QWidget* owner)> OpenWebAddress;
 
   // PreviewSink: the pane and the two UBRR fields.
   void ClearLines() override;

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include "settings/usart_settings.h"
+#include "tests/window/helpers.h"
+#include "window/form.h"
+#include "window/site.h"
+
+namespace {
+
+const QString kSite = QString::fromUtf8(SiteAddress);
+
+struct Opened {
+  QString address;
+  QWidget* owner;
+};
+
+class FeedbackTest : public testing::Test {
+ protected:
+  FeedbackTest() {
+    // No browser may start from a test.
+    form.OpenWebAddress = [this](const QString& address, QWidget* owner) {
+      opened.push_back({address, owner});
+    };
+    form.show();
+  }
+
+  // A desktop whose text colour is not black.
+  static void GiveTextColour(QWidget* widget, QPalette::ColorRole role) {
+    QPalette colours = widget->palette();
+    colours.setColor(role, QColor(90, 40, 0));
+    widget->setPalette(colours);
+  }
+
+  QColor LabelColour() const { return form.Label4->palette().color(QPalette::WindowText); }
+  QColor ButtonColour() const { return form.BitBtn1->palette().color(QPalette::ButtonText); }
+
+  void MoveOverLabel(int times) {
+    for (int i = 0; i < times; ++i) QTest::mouseMove(form.Label4, QPoint(10 + i % 50, 8));
+  }
+  // The offscreen platform tracks no pointer across widgets, so the leave
+  // comes as the event the window system would send.
+  void LeaveLabel() {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form.Label4, &leave);
+  }
+
+  UsartSettings settings{};
+  TForm1 form{settings};
+  std::vector<Opened> opened;
+};
+
+TEST_F(FeedbackTest, TitleRotatesThroughThreeTextsAndReturns) {
+  ASSERT_NE(kSite, "Torvane V1.0");
+  ASSERT_NE(kSite, "Kestova V1.0");
+  EXPECT_EQ(form.windowTitle(), "Torvane V1.0");
+  const QString expected[] = {"Kestova V1.0", kSite, "Torvane V1.0", "Kestova V1.0"};
+  for (const QString& title : expected) {
+    form.Timer1Timer();
+    EXPECT_EQ(form.windowTitle(), title);
+  }
+}
+
+TEST_F(FeedbackTest, AnyOtherTitleIsFollowedByTheSecond) {
+  for (const QString other : {"", "kestova v1.0", "Kestova V1.0 ", "https://elsewhere.example/"}) {
+    SCOPED_TRACE(other.toStdString());
+    form.setWindowTitle(other);
+    form.Timer1Timer();
+    EXPECT_EQ(form.windowTitle(), "Kestova V1.0");
+    form.Timer1Timer();
+    EXPECT_EQ(form.windowTitle(), kSite);
+  }
+}
+
+TEST_F(FeedbackTest, RealTimerTicksOnceASecond) {
+  EXPECT_EQ(form.Timer1->interval(), 1000);
+  EXPECT_TRUE(form.Timer1->isActive());
+  form.Timer1->start();  // the first tick is a full second from now
+  QDeadlineTimer early(900);
+  while (!early.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(form.windowTitle(), "Torvane V1.0");
+  }
+  QDeadlineTimer late(1500);
+  while (form.windowTitle() == "Torvane V1.0" && !late.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(form.windowTitle(), "Kestova V1.0");
+}
+
+TEST_F(FeedbackTest, LinkHoverAndLeaveLooks) {
+  const QFont designed = form.Label4->font();
+  EXPECT_TRUE(designed.bold());
+  EXPECT_FALSE(designed.underline());
+  EXPECT_EQ(form.Label4->cursor().shape(), Qt::PointingHandCursor);
+  GiveTextColour(form.Label4, QPalette::WindowText);
+
+  for (int moves : {1, 12}) {
+    SCOPED_TRACE(moves);
+    MoveOverLabel(moves);
+    EXPECT_TRUE(form.Label4->font().underline());
+    EXPECT_TRUE(form.Label4->font().bold());
+    EXPECT_EQ(LabelColour(), QColor(0, 0, 255));
+    EXPECT_EQ(form.Label4->cursor().shape(), Qt::PointingHandCursor);
+
+    LeaveLabel();
+    EXPECT_FALSE(form.Label4->font().underline());
+    EXPECT_TRUE(form.Label4->font().bold());
+    EXPECT_EQ(LabelColour(), QColor(0, 0, 0));
+    EXPECT_EQ(form.Label4->cursor().shape(), Qt::ArrowCursor);
+  }
+}
+
+TEST_F(FeedbackTest, LinkClickOpensTheSiteAndChangesNothingElse) {
+  MoveOverLabel(1);
+  const QFont hovered = form.Label4->font();
+  const QColor colour = LabelColour();
+  form.setWindowTitle("Kestova V1.0");
+
+  QTest::mouseClick(form.Label4, Qt::LeftButton, {}, QPoint(10, 8));
+
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].address, kSite);
+  EXPECT_EQ(opened[0].owner, &form);
+  EXPECT_EQ(form.Label4->font(), hovered);
+  EXPECT_EQ(LabelColour(), colour);
+  EXPECT_EQ(form.windowTitle(), "Kestova V1.0");
+  form.Timer1Timer();
+  EXPECT_EQ(form.windowTitle(), kSite);
+}
+
+TEST_F(FeedbackTest, PreviewButtonIsBlueOnlyWhileAMouseButtonIsHeld) {
+  GiveTextColour(form.BitBtn1, QPalette::ButtonText);
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(button);
+    QTest::mousePress(form.BitBtn1, button);
+    EXPECT_EQ(ButtonColour(), QColor(0, 0, 255));
+    EXPECT_TRUE(form.BitBtn1->font().bold());
+    QTest::mouseRelease(form.BitBtn1, button);
+    EXPECT_EQ(ButtonColour(), QColor(0, 0, 0));
+  }
+  EXPECT_EQ(form.Memo1->Lines().size(), 21);  // the left click wrote the preview
+}
+
+TEST_F(FeedbackTest, KeyboardPressWritesThePreviewWithoutColour) {
+  const QColor designed = ButtonColour();
+  form.BitBtn1->setFocus();
+  QTest::keyClick(form.BitBtn1, Qt::Key_Space);
+  EXPECT_EQ(form.Memo1->Lines().size(), 21);
+  EXPECT_EQ(form.LabeledEdit1->text(), "47");
+  EXPECT_EQ(ButtonColour(), designed);
+}
+
+}  // namespace
