@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/failure.h"
 #include "settings/usart_settings.h"
+#include "tests/failure_text.h"
 
 namespace {
 
@@ -137,15 +137,6 @@ const Calls kDefaultUnnumberedSection = {
     Line("}"),
 };
 
-std::string FailureMessage(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
-}
-
 class GeneratePreviewTest : public ::testing::Test {
  protected:
   GeneratePreviewTest() { ResetSettings(settings); }
@@ -164,7 +155,7 @@ class GeneratePreviewTest : public ::testing::Test {
 
   // Runs a preview that must fail; gives its message, the calls stay in sink.
   std::string RunFailing() {
-    return FailureMessage([this] { GeneratePreview(request, sink); });
+    return FailureText([this] { GeneratePreview(request, sink); });
   }
 
   UsartSettings settings{};

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "settings/failure.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
+#include "tests/failure_text.h"
 
 // Expected values beyond the hand-checked rows come from exact rational
 // arithmetic in tests/tools/exact_baud.py.
@@ -38,12 +38,7 @@ class ComputeBaudTest : public ::testing::Test {
   }
 
   std::string FailureOf(int channel) {
-    try {
-      ComputeBaud(settings_, channel);
-    } catch (const Failure& failure) {
-      return failure.Message();
-    }
-    return "(no failure)";
+    return FailureText([&] { ComputeBaud(settings_, channel); });
   }
 
   UsartSettings settings_{};

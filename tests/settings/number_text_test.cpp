@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/failure.h"
+#include "tests/failure_text.h"
 
 // Values that are not plain decimal literals were derived with exact rational
 // arithmetic in tests/tools/exact_baud.py.
@@ -20,15 +20,6 @@ class NumberTextTest : public ::testing::Test {
   void SetUp() override { SetDecimalSeparator("."); }
   void TearDown() override { SetDecimalSeparator("."); }
 };
-
-std::string FailureText(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure.Message();
-  }
-  return "(no failure)";
-}
 
 std::string IntegerMessage(const std::string& text) {
   return "'" + text + "' is not a valid integer value";

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "settings/failure.h"
+#include "tests/failure_text.h"
 
 namespace {
 
@@ -140,21 +140,13 @@ TEST_F(Options, ChannelOneLeavesChannelZeroAlone) {
   EXPECT_EQ(s.RegA[1], 0x02);
 }
 
-void ExpectFailure(const std::function<void()>& call, const std::string& message) {
-  try {
-    call();
-    ADD_FAILURE() << "no failure, expected: " << message;
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.Message(), message);
-  }
-}
-
 TEST_F(Options, BaudFromText) {
   SetBaudFromText(s, 0, "115200");
   EXPECT_EQ(s.BaudRate[0], 115200);
-  ExpectFailure([&] { SetBaudFromText(s, 0, "96OO"); }, "'96OO' is not a valid integer value");
+  EXPECT_EQ(FailureText([&] { SetBaudFromText(s, 0, "96OO"); }),
+            "'96OO' is not a valid integer value");
   EXPECT_EQ(s.BaudRate[0], 115200);
-  ExpectFailure([&] { SetBaudFromText(s, 0, ""); }, "'' is not a valid integer value");
+  EXPECT_EQ(FailureText([&] { SetBaudFromText(s, 0, ""); }), "'' is not a valid integer value");
   EXPECT_EQ(s.BaudRate[0], 115200);
   SetBaudFromText(s, 0, "0");  // no range check
   EXPECT_EQ(s.BaudRate[0], 0);
@@ -166,9 +158,9 @@ TEST_F(Options, BaudFromText) {
 TEST_F(Options, CrystalFromText) {
   SetCrystalFromText(s, "16");
   EXPECT_EQ(s.CrystalMHz, 16.0);
-  ExpectFailure([&] { SetCrystalFromText(s, "16 MHz"); },
-                "'16 MHz' is not a valid floating point value");
-  ExpectFailure([&] { SetCrystalFromText(s, "1e400"); }, "Floating point overflow");
+  EXPECT_EQ(FailureText([&] { SetCrystalFromText(s, "16 MHz"); }),
+            "'16 MHz' is not a valid floating point value");
+  EXPECT_EQ(FailureText([&] { SetCrystalFromText(s, "1e400"); }), "Floating point overflow");
   EXPECT_EQ(s.CrystalMHz, 16.0);
   SetCrystalFromText(s, "0");
   EXPECT_EQ(s.CrystalMHz, 0.0);
