@@ -165,6 +165,44 @@ def hex_float_ext(v):
     return ("-" if v < 0 else "") + f"0x{int(m):X}p{e - 63}L"
 
 
+def check_baud_crystal(t, divisor):
+    """Crystal text that puts 100000 baud, UBRR 0, at an error of t thousandths
+    of a percent: the real rate is 100000 + t + 1/2 before truncation."""
+    hz = 8 * divisor * (2 * (100000 + t) + 1) // 2
+    return f"{hz // 1000000}.{hz % 1000000:06d}"
+
+
+# The data sheets' receiver limits, D = 5 to 10, in thousandths of a percent:
+# (recommended, max negative, max positive), by SpeedDivisor.
+RECEIVER_LIMITS = {
+    2: [(3000, -6800, 6670), (2500, -5880, 5790), (2000, -5190, 5110),
+        (2000, -4540, 4580), (1500, -4190, 4140), (1500, -3830, 3780)],
+    1: [(2500, -5880, 5660), (2000, -5080, 4920), (1500, -4480, 4350),
+        (1500, -4000, 3900), (1500, -3610, 3530), (1000, -3300, 3230)],
+}
+
+
+def check_baud_section():
+    print("CheckBaud: every limit and one past it, 100000 baud")
+    wrong = 0
+    for divisor, rows in RECEIVER_LIMITS.items():
+        for rec, low, high in rows:
+            for t in (rec, rec + 1, -rec, -rec - 1, low, low - 1, high, high + 1):
+                crystal = check_baud_crystal(t, divisor)
+                got = compute_baud(crystal, 100000, divisor)
+                want = fixed_text(F(t, 1000), 2, 3)
+                if got[1] != 0 or got[4] != 100000 + t or got[5] != want:
+                    wrong += 1
+                    print("  MISMATCH", crystal, divisor, t, got)
+    print("  all give UBRR 0 and an error text of t/1000" if not wrong else f"  {wrong} wrong")
+    print("CheckBaud: hand-picked rows")
+    for row in [("7.3728", 9600, 2), ("16", 115200, 2), ("16", 115200, 1), ("8", 115200, 2),
+                ("8", 115200, 1), ("4", 115200, 2), ("4", 115200, 1), ("19.6608", 300, 2),
+                ("19.6656", 300, 2), ("16", 300, 1), ("16", -9600, 2), ("1", 124999, 2),
+                ("16", 2000000, 2), ("1.673288", 100000, 2), ("1.673304", 100000, 2)]:
+        print(" ", row, compute_baud(*row))
+
+
 if __name__ == "__main__":
     rows = [("7.3728", 9600, 2), ("16", 115200, 2), ("16", 115200, 1), ("1", 115200, 2),
             ("1", 300, 1), ("16", 300, 1), ("6", 1200, 2), ("4.608", 38400, 2),
@@ -215,3 +253,5 @@ if __name__ == "__main__":
             print(" ", t, "overflow")
         else:
             print(" ", t, float(d).hex(), "nearest", float(nearest).hex())
+
+    check_baud_section()

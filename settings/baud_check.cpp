@@ -1,0 +1,141 @@
+#include "settings/baud_check.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "settings/failure.h"
+#include "settings/number_text.h"
+#include "settings/options.h"
+
+namespace {
+
+constexpr std::int32_t kMaxUbrr = 4095;  // UBRRnH holds 4 bits, UBRRnL 8
+
+// The data sheets' receiver tables, D = 5 to 10, in thousandths of a percent.
+constexpr BaudLimits kNormalSpeedLimits[] = {
+    {3000, -6800, 6670}, {2500, -5880, 5790}, {2000, -5190, 5110},
+    {2000, -4540, 4580}, {1500, -4190, 4140}, {1500, -3830, 3780},
+};
+constexpr BaudLimits kDoubleSpeedLimits[] = {
+    {2500, -5880, 5660}, {2000, -5080, 4920}, {1500, -4480, 4350},
+    {1500, -4000, 3900}, {1500, -3610, 3530}, {1000, -3300, 3230},
+};
+constexpr int kMinD = 5;
+
+// Data bits from UCSZ2:0 plus one for a parity bit (UPM1 set). The codes
+// 100, 101 and 110 are reserved and have no size.
+std::optional<int> FrameBits(const UsartSettings& settings, int channel) {
+  const bool ucsz2 = settings.RegB[channel] & UCSZ2;
+  const bool ucsz1 = settings.RegC[channel] & UCSZ1;
+  const bool ucsz0 = settings.RegC[channel] & UCSZ0;
+  int dataBits;
+  if (!ucsz2)
+    dataBits = 5 + 2 * ucsz1 + ucsz0;
+  else if (ucsz1 && ucsz0)
+    dataBits = 9;
+  else
+    return std::nullopt;
+  return dataBits + ((settings.RegC[channel] & UPM1) ? 1 : 0);
+}
+
+SpeedMode SpeedOf(const UsartSettings& settings, int channel) {
+  return settings.SpeedDivisor[channel] == 1 ? SpeedMode::Double : SpeedMode::Normal;
+}
+
+// The value of an error text in thousandths: the text always has three
+// decimals and the current separator, so dropping the separator gives the
+// digits the user reads. A text without a fixed form (beyond 10^18) saturates.
+std::int64_t ErrorThousandths(const std::string& text) {
+  constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max() / 2;
+  std::size_t pos = text.find_first_not_of(' ');
+  if (pos == std::string::npos) return 0;
+  const bool negative = text[pos] == '-';
+  if (negative) ++pos;
+  const std::string& separator = DecimalSeparator();
+  std::int64_t value = 0;
+  while (pos < text.size()) {
+    if (text.compare(pos, separator.size(), separator) == 0) {
+      pos += separator.size();
+      continue;
+    }
+    const char c = text[pos++];
+    if (c < '0' || c > '9' || value > kHuge / 10) {
+      value = kHuge;  // exponent form
+      break;
+    }
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+std::optional<BaudLimits> LimitsFor(std::optional<int> d, SpeedMode speed) {
+  if (!d) return std::nullopt;
+  const auto& table = speed == SpeedMode::Double ? kDoubleSpeedLimits : kNormalSpeedLimits;
+  return table[*d - kMinD];
+}
+
+BaudVerdict Grade(std::int64_t error, const BaudLimits& limits) {
+  if (std::llabs(error) <= limits.Recommended) return BaudVerdict::Good;
+  if (error >= limits.MaxNegative && error <= limits.MaxPositive) return BaudVerdict::Marginal;
+  return BaudVerdict::Bad;
+}
+
+// Everything but the other-speed suggestion.
+BaudCheck CheckOneSpeed(const UsartSettings& settings, int channel) {
+  BaudCheck check;
+  check.D = FrameBits(settings, channel);
+  check.Speed = SpeedOf(settings, channel);
+  check.Limits = LimitsFor(check.D, check.Speed);
+
+  UsartSettings scratch = settings;
+  try {
+    check.Result = ComputeBaud(scratch, channel);
+  } catch (const Failure& failure) {
+    check.Verdict = BaudVerdict::Failed;
+    check.FailureMessage = failure.Message();
+    return check;
+  }
+  check.Error = ErrorThousandths(check.Result->ErrorText);
+
+  if ((settings.RegC[channel] & UMSEL) || !check.Limits)
+    check.Verdict = BaudVerdict::NotApplicable;
+  else if (check.Result->Ubrr < 0 || check.Result->Ubrr > kMaxUbrr)
+    check.Verdict = BaudVerdict::OutOfRange;
+  else
+    check.Verdict = Grade(check.Error, *check.Limits);
+  return check;
+}
+
+int Rank(BaudVerdict verdict) {
+  switch (verdict) {
+    case BaudVerdict::Good:
+      return 3;
+    case BaudVerdict::Marginal:
+      return 2;
+    case BaudVerdict::Bad:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+bool IsBetter(const BaudCheck& other, const BaudCheck& current) {
+  if (Rank(other.Verdict) == 0) return false;
+  if (Rank(other.Verdict) != Rank(current.Verdict))
+    return Rank(other.Verdict) > Rank(current.Verdict);
+  return std::llabs(other.Error) < std::llabs(current.Error);
+}
+
+}  // namespace
+
+BaudCheck CheckBaud(const UsartSettings& settings, int channel) {
+  BaudCheck check = CheckOneSpeed(settings, channel);
+  if (check.Verdict != BaudVerdict::Marginal && check.Verdict != BaudVerdict::Bad) return check;
+
+  UsartSettings switched = settings;
+  SetDoubleSpeed(switched, channel, check.Speed == SpeedMode::Normal);
+  const BaudCheck other = CheckOneSpeed(switched, channel);
+  check.OtherSpeed = OtherSpeedCheck{other.Speed, other.Verdict, other.Result, other.Error,
+                                     IsBetter(other, check)};
+  return check;
+}

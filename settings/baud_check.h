@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "settings/baud.h"
+#include "settings/usart_settings.h"
+
+// How well a receiver follows the channel's real baud rate, graded by the
+// data sheets' "Recommended Maximum Receiver Baud Rate Error" tables.
+
+enum class BaudVerdict {
+  Failed,         // ComputeBaud fails
+  NotApplicable,  // synchronous mode, or a reserved character size code
+  OutOfRange,     // UBRR below 0 or above 4095, the 12-bit register
+  Good,           // within +- the recommended error
+  Marginal,       // within the maximum total error
+  Bad,            // beyond it
+};
+
+enum class SpeedMode { Normal, Double };
+
+// Errors in thousandths of a percent, the unit of the error text's last digit:
+// 4.58% is 4580.
+struct BaudLimits {
+  std::int64_t Recommended = 0;  // allowed on either side
+  std::int64_t MaxNegative = 0;  // below zero, e.g. -4540
+  std::int64_t MaxPositive = 0;
+
+  bool operator==(const BaudLimits&) const = default;
+};
+
+// The same frame at the other speed, for suggesting a switch.
+struct OtherSpeedCheck {
+  SpeedMode Speed = SpeedMode::Normal;
+  BaudVerdict Verdict = BaudVerdict::Failed;
+  std::optional<BaudResult> Result;  // absent when its calculation fails
+  std::int64_t Error = 0;            // value of Result->ErrorText
+  // Its verdict ranks higher (Good over Marginal over Bad), or it is the same
+  // verdict with a smaller error. Never for OutOfRange or Failed.
+  bool Better = false;
+};
+
+struct BaudCheck {
+  BaudVerdict Verdict = BaudVerdict::Failed;
+  std::optional<BaudResult> Result;  // absent exactly when Failed
+  std::string FailureMessage;        // ComputeBaud's message when Failed
+  // The value of Result->ErrorText exactly as shown: "-3.549" is -3549.
+  std::int64_t Error = 0;
+  // Data bits plus the parity bit, 5 to 10; absent for a reserved UCSZ code.
+  std::optional<int> D;
+  SpeedMode Speed = SpeedMode::Normal;
+  std::optional<BaudLimits> Limits;           // present with D
+  std::optional<OtherSpeedCheck> OtherSpeed;  // Marginal and Bad only
+};
+
+// Runs ComputeBaud on a copy, so the record (Ubrr included) stays as it is.
+// 16 MHz, 115200 baud, 8N1, normal speed: UBRR 8, "-3.549", D 8, limits
+// +-2000 / -4540..4580, Marginal; at double speed "2.124" is Marginal too and
+// Better.
+BaudCheck CheckBaud(const UsartSettings& settings, int channel);
