@@ -26,6 +26,7 @@ struct HandlerTexts {
   std::string_view Title;
   std::string_view Pragma;
   std::string_view Head;
+  std::string_view IsrHead;  // avr-libc's vector names, per MCU family
   std::string_view Comment;
 };
 
@@ -57,11 +58,11 @@ constexpr std::array<SectionTexts, 3> kSectionTexts{{
         "    UBRRH  =  0x",
         "    UCSRB  =  0x",
         {"//串口接收中断子程序", "#pragma interrupt_handler Uart_Rx_Isr:iv_USART_RX",
-         "void Uart_Rx_Isr(void)", "//uart has received a character in UDR"},
+         "void Uart_Rx_Isr(void)", "ISR(USART_RXC_vect)", "//uart has received a character in UDR"},
         {"//串口发送中断子程序", "#pragma interrupt_handler Uart_Tx_Isr:iv_USART_TX",
-         "void Uart_Tx_Isr(void)", "//character has been transmitted"},
+         "void Uart_Tx_Isr(void)", "ISR(USART_TXC_vect)", "//character has been transmitted"},
         {"//串口数据寄存器空中断子程序", "#pragma interrupt_handler Uart_Udre_Isr:iv_USART_UDRE",
-         "void Uart_Udre_Isr(void)",
+         "void Uart_Udre_Isr(void)", "ISR(USART_UDRE_vect)",
          "//Character transferred to shift register so UDR is now empty"},
     },
     {
@@ -74,11 +75,12 @@ constexpr std::array<SectionTexts, 3> kSectionTexts{{
         "    UBRR0H  =  0x",
         "    UCSR0B  =  0x",
         {"//串口0接收中断子程序", "#pragma interrupt_handler Uart0_Rx_Isr:iv_USART0_RX",
-         "void Uart0_Rx_Isr(void)", "//uart has received a character in UDR0"},
+         "void Uart0_Rx_Isr(void)", "ISR(USART0_RX_vect)",
+         "//uart has received a character in UDR0"},
         {"//串口0发送中断子程序", "#pragma interrupt_handler Uart0_Tx_Isr:iv_USART0_TX",
-         "void Uart0_Tx_Isr(void)", "//character has been transmitted"},
+         "void Uart0_Tx_Isr(void)", "ISR(USART0_TX_vect)", "//character has been transmitted"},
         {"//串口0数据寄存器空中断子程序", "#pragma interrupt_handler Uart0_Udre_Isr:iv_USART0_UDRE",
-         "void Uart0_Udre_Isr(void)",
+         "void Uart0_Udre_Isr(void)", "ISR(USART0_UDRE_vect)",
          "//Character transferred to shift register so UDR0 is now empty"},
     },
     {
@@ -91,11 +93,12 @@ constexpr std::array<SectionTexts, 3> kSectionTexts{{
         "    UBRR1H  =  0x",
         "    UCSR1B  =  0x",
         {"//串口1接收中断子程序", "#pragma interrupt_handler Uart1_Rx_Isr:iv_USART1_RX",
-         "void Uart1_Rx_Isr(void)", "//Uart1 has received a character in UDR1"},
+         "void Uart1_Rx_Isr(void)", "ISR(USART1_RX_vect)",
+         "//Uart1 has received a character in UDR1"},
         {"//串口1发送中断子程序", "#pragma interrupt_handler Uart1_Tx_Isr:iv_USART1_TX",
-         "void Uart1_Tx_Isr(void)", "//Character has been transmitted"},
+         "void Uart1_Tx_Isr(void)", "ISR(USART1_TX_vect)", "//Character has been transmitted"},
         {"//串口1数据寄存器空中断子程序", "#pragma interrupt_handler Uart1_Udre_Isr:iv_USART1_UDRE",
-         "void Uart1_Udre_Isr(void)",
+         "void Uart1_Udre_Isr(void)", "ISR(USART1_UDRE_vect)",
          "//Character transferred to shift register so UDR1 is now empty"},
     },
 }};
@@ -108,18 +111,23 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
 
 std::string Hex(std::int32_t value) { return HexText(value, 2); }
 
-void WriteHandlerBlock(PreviewSink& sink, const HandlerTexts& texts) {
+void WriteHandlerBlock(PreviewSink& sink, const HandlerTexts& texts, CodeStyle style) {
   sink.AddLine(kShortRule);
   sink.AddLine(std::string(texts.Title));
   sink.AddLine(kShortRule);
-  sink.AddLine(std::string(texts.Pragma));
-  sink.AddLine(std::string(texts.Head));
+  if (style == CodeStyle::Pragma) {
+    sink.AddLine(std::string(texts.Pragma));
+    sink.AddLine(std::string(texts.Head));
+  } else {
+    sink.AddLine(std::string(texts.IsrHead));
+  }
   sink.AddLine("{");
   sink.AddLine(std::string(texts.Comment));
   sink.AddLine("}");
 }
 
-void WriteSection(const PreviewRequest& request, PreviewSink& sink, SectionForm form, int channel) {
+void WriteSection(const PreviewRequest& request, PreviewSink& sink, SectionForm form, int channel,
+                  CodeStyle style) {
   const SectionTexts& texts = kSectionTexts[static_cast<std::size_t>(form)];
   const UsartSettings& settings = request.Settings;
   const auto c = static_cast<std::size_t>(channel);
@@ -148,14 +156,14 @@ void WriteSection(const PreviewRequest& request, PreviewSink& sink, SectionForm 
   sink.AddLine("}");
 
   // The ticks decide the handlers; the interrupt-enable bits only show in the hex.
-  if (request.RxCompleteInterrupt[c]) WriteHandlerBlock(sink, texts.Receive);
-  if (request.TxCompleteInterrupt[c]) WriteHandlerBlock(sink, texts.Transmit);
-  if (request.DataRegisterEmptyInterrupt[c]) WriteHandlerBlock(sink, texts.Empty);
+  if (request.RxCompleteInterrupt[c]) WriteHandlerBlock(sink, texts.Receive, style);
+  if (request.TxCompleteInterrupt[c]) WriteHandlerBlock(sink, texts.Transmit, style);
+  if (request.DataRegisterEmptyInterrupt[c]) WriteHandlerBlock(sink, texts.Empty, style);
 }
 
 }  // namespace
 
-void GeneratePreview(const PreviewRequest& request, PreviewSink& sink) {
+void GeneratePreview(const PreviewRequest& request, PreviewSink& sink, CodeStyle style) {
   sink.ClearLines();
   sink.AddLine(kLongRule);
   sink.AddLine("//程序由KestovaV1.0自动生成     ");
@@ -163,12 +171,17 @@ void GeneratePreview(const PreviewRequest& request, PreviewSink& sink) {
   sink.AddLine("//MCU系统的晶振频率：    " + GeneralText(request.Settings.CrystalMHz) + " Mhz");
   sink.AddLine(kShortRule);
   sink.AddLine("");
+  if (style == CodeStyle::AvrGcc) {
+    // The register names come from io.h, ISR() from interrupt.h.
+    sink.AddLine("#include <avr/io.h>");
+    sink.AddLine("#include <avr/interrupt.h>");
+  }
 
   if (IsDualUsartMcu(request.McuText)) {
-    if (request.UartTicked[0]) WriteSection(request, sink, SectionForm::Numbered0, 0);
-    if (request.UartTicked[1]) WriteSection(request, sink, SectionForm::Numbered1, 1);
+    if (request.UartTicked[0]) WriteSection(request, sink, SectionForm::Numbered0, 0, style);
+    if (request.UartTicked[1]) WriteSection(request, sink, SectionForm::Numbered1, 1, style);
   } else {
     // The only USART: written whatever the UART0 box says.
-    WriteSection(request, sink, SectionForm::Unnumbered, 0);
+    WriteSection(request, sink, SectionForm::Unnumbered, 0, style);
   }
 }

@@ -153,6 +153,12 @@ class GeneratePreviewTest : public ::testing::Test {
     return sink.calls;
   }
 
+  Calls RunAvrGcc() {
+    sink.calls.clear();
+    GeneratePreview(request, sink, CodeStyle::AvrGcc);
+    return sink.calls;
+  }
+
   // Runs a preview that must fail; gives its message, the calls stay in sink.
   std::string RunFailing() {
     return FailureText([this] { GeneratePreview(request, sink); });
@@ -535,6 +541,186 @@ TEST_F(GeneratePreviewTest, SecondCallRepeatsTheFirstAfterClearing) {
   GeneratePreview(request, sink);
   EXPECT_EQ(sink.calls, Concat({first, first}));
   EXPECT_EQ(first.front(), kClear);
+}
+
+// The avr-gcc form: the includes after the header, ISR() in place of the
+// pragma and the handler's head, nothing else changed.
+
+const Calls kIncludes = {Line("#include <avr/io.h>"), Line("#include <avr/interrupt.h>")};
+
+Calls AvrGccBlock(const std::string& title, const std::string& isr, const std::string& comment) {
+  return {Line(kShortRule), Line(title),   Line(kShortRule), Line(isr),
+          Line("{"),        Line(comment), Line("}")};
+}
+
+TEST_F(GeneratePreviewTest, AvrGccWorkedExampleOneUsartDefaults) {
+  EXPECT_EQ(
+      RunAvrGcc(),
+      Concat(
+          {Header("ATMega16", "7.3728"), kIncludes, {Ubrr(0, "47")}, kDefaultUnnumberedSection}));
+  EXPECT_EQ(settings.Ubrr, (ChannelPair{47, 0}));
+}
+
+TEST_F(GeneratePreviewTest, AvrGccWorkedExampleTwoUsartDefaults) {
+  UseDualMcu("ATMega64");
+  const Calls calls = RunAvrGcc();
+  EXPECT_EQ(
+      calls,
+      Concat({Header("ATMega64", "7.3728"),
+              kIncludes,
+              {Ubrr(0, "47"), Line(kShortRule), Line("//串口0初始化子程序"),
+               Line("//字符长度：8位"), Line("//奇偶校验：禁止"), Line("//通讯模式：异步"),
+               Line(kShortRule), Line("void Uart0_Init(void)"), Line("{"),
+               Line("    UCSR0B  =  0x00;     //disable while setting baud rate"),
+               Line("    UCSR0A  =  0x00;     //Bit1为1则倍速发送"), Line("    UCSR0C  =  0x06;  "),
+               Line("    UBRR0L  =  0x2F;     //波特率：9600 Bps"),
+               Line("    UBRR0H  =  0x00;     //误差率：0.000%"), Line("    UCSR0B  =  0x00;  "),
+               Line("}")},
+              {Ubrr(1, "47"), Line(kShortRule), Line("//串口1初始化子程序"),
+               Line("//字符长度：8位"), Line("//奇偶校验：禁止"), Line("//通讯模式：异步"),
+               Line(kShortRule), Line("void Uart1_Init(void)"), Line("{"),
+               Line("    UCSR1B  =  0x00;     //disable while setting baud rate"),
+               Line("    UCSR1A  =  0x00;     //Bit1为1则倍速发送"), Line("    UCSR1C  =  0x06;  "),
+               Line("    UBRR1L  =  0x2F;     //波特率：9600 Bps"),
+               Line("    UBRR1H  =  0x00;     //误差率：0.000%"), Line("    UCSR1B  =  0x00;  "),
+               Line("}")}}));
+  EXPECT_EQ(LinesOf(calls).size(), 38u);
+  EXPECT_EQ(settings.Ubrr, (ChannelPair{47, 47}));
+}
+
+TEST_F(GeneratePreviewTest, AvrGccWorkedExampleOnlyUart1WithOptions) {
+  UseDualMcu("ATMega128");
+  settings.CrystalMHz = 16;
+  settings.Ubrr[0] = 123;
+  request.UartTicked = {false, true};
+  settings.BaudRate[1] = 38400;
+  settings.SpeedDivisor[1] = 1;
+  settings.RegA[1] = 0x03;
+  settings.RegB[1] = 0x58;
+  settings.RegC[1] = 0x26;
+  request.ParityText[1] = "偶校验";
+  request.MultiProcessor[1] = true;
+  request.TxCompleteInterrupt[1] = true;
+
+  EXPECT_EQ(RunAvrGcc(),
+            Concat({Header("ATMega128", "16"),
+                    kIncludes,
+                    {Ubrr(1, "51"),
+                     Line(kShortRule),
+                     Line("//串口1初始化子程序"),
+                     Line("//字符长度：8位"),
+                     Line("//奇偶校验：偶校验"),
+                     Line("//通讯模式：异步"),
+                     Line("//多处理器通讯模式"),
+                     Line(kShortRule),
+                     Line("void Uart1_Init(void)"),
+                     Line("{"),
+                     Line("    UCSR1B  =  0x00;     //disable while setting baud rate"),
+                     Line("    UCSR1A  =  0x03;     //Bit1为1则倍速发送"),
+                     Line("    UCSR1C  =  0x26;  "),
+                     Line("    UBRR1L  =  0x33;     //波特率：38400 Bps"),
+                     Line("    UBRR1H  =  0x00;     //误差率：0.159%"),
+                     Line("    UCSR1B  =  0x58;  "),
+                     Line("}"),
+                     Line(kShortRule),
+                     Line("//串口1发送中断子程序"),
+                     Line(kShortRule),
+                     Line("ISR(USART1_TX_vect)"),
+                     Line("{"),
+                     Line("//Character has been transmitted"),
+                     Line("}")}}));
+  EXPECT_EQ(settings.Ubrr, (ChannelPair{123, 51}));
+}
+
+TEST_F(GeneratePreviewTest, AvrGccHandlersCarryAvrLibcVectorNames) {
+  struct Row {
+    const char* what;
+    std::string mcu;
+    std::vector<Calls> blocksPerSection;  // receive, transmit, empty
+    std::size_t lineCount;
+  };
+  const std::vector<Row> rows = {
+      {"one-USART MCU: the RXC/TXC names",
+       "ATMega8",
+       {Concat({AvrGccBlock("//串口接收中断子程序", "ISR(USART_RXC_vect)",
+                            "//uart has received a character in UDR"),
+                AvrGccBlock("//串口发送中断子程序", "ISR(USART_TXC_vect)",
+                            "//character has been transmitted"),
+                AvrGccBlock("//串口数据寄存器空中断子程序", "ISR(USART_UDRE_vect)",
+                            "//Character transferred to shift register so UDR is now empty")})},
+       6 + 2 + 16 + 3 * 7},
+      {"two-USART MCU: numbered RX/TX names",
+       "ATMega128",
+       {Concat({AvrGccBlock("//串口0接收中断子程序", "ISR(USART0_RX_vect)",
+                            "//uart has received a character in UDR0"),
+                AvrGccBlock("//串口0发送中断子程序", "ISR(USART0_TX_vect)",
+                            "//character has been transmitted"),
+                AvrGccBlock("//串口0数据寄存器空中断子程序", "ISR(USART0_UDRE_vect)",
+                            "//Character transferred to shift register so UDR0 is now empty")}),
+        Concat({AvrGccBlock("//串口1接收中断子程序", "ISR(USART1_RX_vect)",
+                            "//Uart1 has received a character in UDR1"),
+                AvrGccBlock("//串口1发送中断子程序", "ISR(USART1_TX_vect)",
+                            "//Character has been transmitted"),
+                AvrGccBlock("//串口1数据寄存器空中断子程序", "ISR(USART1_UDRE_vect)",
+                            "//Character transferred to shift register so UDR1 is now empty")})},
+       6 + 2 + 2 * (16 + 3 * 7)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (IsDualUsartMcu(row.mcu)) UseDualMcu(row.mcu);
+    request.McuText = row.mcu;
+    request.MultiProcessor = request.RxCompleteInterrupt = {true, true};
+    request.TxCompleteInterrupt = request.DataRegisterEmptyInterrupt = {true, true};
+
+    const std::vector<std::string> lines = LinesOf(RunAvrGcc());
+    ASSERT_EQ(lines.size(), row.lineCount);
+    for (std::size_t s = 0; s < row.blocksPerSection.size(); ++s) {
+      const std::size_t first = 8 + 37 * s + 16;
+      EXPECT_EQ(lines[first - 1], "}");
+      EXPECT_EQ(std::vector<std::string>(lines.begin() + first, lines.begin() + first + 21),
+                LinesOf(row.blocksPerSection[s]));
+    }
+  }
+}
+
+// Failures are those of the pane's form: same message, same fields, same
+// record, and the lines delivered so far plus the includes.
+TEST_F(GeneratePreviewTest, AvrGccFailsWhereThePragmaFormFails) {
+  struct Row {
+    const char* what;
+    std::string mcu;
+    double crystal;
+    ChannelPair baud;
+  };
+  const std::vector<Row> rows = {
+      {"baud 0 on a one-USART MCU", "ATMega16", 7.3728, {0, 9600}},
+      {"crystal 0 stores UBRR -1 before failing", "ATMega16", 0, {9600, 9600}},
+      {"channel 1 failing keeps the channel-0 section", "ATMega64", 1, {9600, 125000}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const auto prepare = [&] {
+      ResetSettings(settings);
+      if (IsDualUsartMcu(row.mcu)) UseDualMcu(row.mcu);
+      request.McuText = row.mcu;
+      settings.CrystalMHz = row.crystal;
+      settings.BaudRate = row.baud;
+      settings.Ubrr = {-7, -7};
+      sink.calls.clear();
+    };
+    prepare();
+    const std::string pragmaMessage = RunFailing();
+    Calls expected = sink.calls;
+    const ChannelPair pragmaUbrr = settings.Ubrr;
+    ASSERT_GE(expected.size(), 7u);
+    expected.insert(expected.begin() + 7, kIncludes.begin(), kIncludes.end());
+
+    prepare();
+    EXPECT_EQ(FailureText([this] { GeneratePreview(request, sink, CodeStyle::AvrGcc); }),
+              pragmaMessage);
+    EXPECT_EQ(sink.calls, expected);
+    EXPECT_EQ(settings.Ubrr, pragmaUbrr);
+  }
 }
 
 }  // namespace
