@@ -1,0 +1,62 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "preview/generator.h"
+#include "preview/request.h"
+#include "preview/sink.h"
+#include "settings/baud.h"
+#include "settings/number_text.h"
+#include "settings/usart_settings.h"
+
+// The work of one press of the preview button, without the window.
+
+namespace {
+
+// Keeps what a window would show, so the texts are really built.
+class CountingSink : public PreviewSink {
+ public:
+  std::size_t characters = 0;
+  void ClearLines() override { characters = 0; }
+  void AddLine(const std::string& line) override { characters += line.size(); }
+  void SetUbrrText(int, const std::string& text) override { characters += text.size(); }
+};
+
+void BM_ComputeBaud(benchmark::State& state) {
+  UsartSettings settings{};
+  ResetSettings(settings);
+  settings.CrystalMHz = ParseReal("4.608");
+  settings.BaudRate[0] = 14400;
+  settings.SpeedDivisor[0] = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeBaud(settings, 0));
+}
+BENCHMARK(BM_ComputeBaud);
+
+void BM_TwoChannelPreview(benchmark::State& state) {
+  UsartSettings settings{};
+  ResetSettings(settings);
+  settings.CrystalMHz = ParseReal("14.7456");
+  settings.BaudRate = {115200, 38400};
+  settings.RegB = {RXCIE | TXCIE | UDRIE | RXEN | TXEN, RXCIE | RXEN | TXEN};
+  const PreviewRequest request{.McuText = "ATMega128",
+                               .Settings = settings,
+                               .UartTicked = {true, true},
+                               .CharSizeText = {"8位", "8位"},
+                               .ParityText = {"禁止", "禁止"},
+                               .RxCompleteInterrupt = {true, true},
+                               .TxCompleteInterrupt = {true, false},
+                               .DataRegisterEmptyInterrupt = {true, false}};
+  CountingSink sink;
+  for (auto _ : state) {
+    GeneratePreview(request, sink);
+    benchmark::DoNotOptimize(sink.characters);
+  }
+}
+BENCHMARK(BM_TwoChannelPreview);
+
+void BM_ParseReal(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ParseReal("7.3728"));
+}
+BENCHMARK(BM_ParseReal);
+
+}  // namespace
