@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "settings/extended.h"
 #include "settings/failure.h"
 
 namespace {
@@ -61,77 +60,6 @@ std::string PadLeft(std::string text, int width) {
   return text;
 }
 
-// Non-negative integer of arbitrary size, little-endian 32-bit limbs. Only
-// what the exact decimal form needs.
-class BigInt {
- public:
-  explicit BigInt(std::uint64_t value) {
-    while (value != 0) {
-      limbs_.push_back(static_cast<std::uint32_t>(value));
-      value >>= 32;
-    }
-  }
-
-  void MultiplySmall(std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (auto& limb : limbs_) {
-      const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-      limb = static_cast<std::uint32_t>(product);
-      carry = product >> 32;
-    }
-    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
-    Trim();
-  }
-
-  void MultiplyPow10(int exponent) {
-    for (; exponent >= 9; exponent -= 9) MultiplySmall(1000000000u);
-    for (; exponent > 0; --exponent) MultiplySmall(10u);
-  }
-
-  void ShiftLeft(int bits) {
-    if (limbs_.empty() || bits <= 0) return;
-    const std::size_t whole = static_cast<std::size_t>(bits) / 32;
-    const int part = bits % 32;
-    if (part != 0) {
-      std::uint32_t carry = 0;
-      for (auto& limb : limbs_) {
-        const std::uint32_t next = limb >> (32 - part);
-        limb = (limb << part) | carry;
-        carry = next;
-      }
-      if (carry != 0) limbs_.push_back(carry);
-    }
-    limbs_.insert(limbs_.begin(), whole, 0u);
-  }
-
-  // *this -= other; requires *this >= other.
-  void Subtract(const BigInt& other) {
-    std::int64_t borrow = 0;
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-      std::int64_t difference = std::int64_t{limbs_[i]} - borrow;
-      if (i < other.limbs_.size()) difference -= other.limbs_[i];
-      borrow = difference < 0 ? 1 : 0;
-      limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
-    }
-    Trim();
-  }
-
-  friend int Compare(const BigInt& a, const BigInt& b) {
-    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
-    for (std::size_t i = a.limbs_.size(); i-- > 0;) {
-      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
-    }
-    return 0;
-  }
-
- private:
-  void Trim() {
-    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
-  }
-
-  std::vector<std::uint32_t> limbs_;
-};
-
 constexpr int kFormDigits = 18;
 
 // A value as a sign, decimal digits d1 d2 ... (no trailing zeros) and E, the
@@ -156,72 +84,13 @@ struct DecimalForm {
 
 // The 18 significant digits of the exact binary value, rounded to nearest with
 // ties to even.
-DecimalForm ToDecimalForm(long double value) {
+DecimalForm ToDecimalForm(const Extended& value) {
   DecimalForm form;
-  if (value == 0) return form;
-  form.negative = std::signbit(value);
-  const long double magnitude = std::fabs(value);
-
-  int binaryExponent = 0;
-  const long double fraction = std::frexp(magnitude, &binaryExponent);
-  // The significand has 64 bits, so this is exact.
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  binaryExponent -= 64;
-
-  // magnitude = r / s; scaled below so that 1/10 <= r/s < 1.
-  BigInt r(significand);
-  BigInt s(1);
-  if (binaryExponent > 0)
-    r.ShiftLeft(binaryExponent);
-  else
-    s.ShiftLeft(-binaryExponent);
-
-  int e = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-  if (e > 0)
-    s.MultiplyPow10(e);
-  else
-    r.MultiplyPow10(-e);
-  // The logarithm may miss by one near a power of ten.
-  for (;;) {
-    if (Compare(r, s) >= 0) {
-      s.MultiplySmall(10);
-      ++e;
-      continue;
-    }
-    BigInt tenR = r;
-    tenR.MultiplySmall(10);
-    if (Compare(tenR, s) < 0) {
-      r = tenR;
-      --e;
-      continue;
-    }
-    break;
-  }
-
-  std::string digits;
-  for (int i = 0; i < kFormDigits; ++i) {
-    r.MultiplySmall(10);
-    char digit = '0';
-    while (Compare(r, s) >= 0) {
-      r.Subtract(s);
-      ++digit;
-    }
-    digits += digit;
-  }
-  r.ShiftLeft(1);
-  const int half = Compare(r, s);
-  if (half > 0 || (half == 0 && (digits.back() - '0') % 2 == 1)) {
-    int i = kFormDigits - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {
-      digits = "1" + std::string(kFormDigits - 1, '0');
-      ++e;
-    }
-  }
-  form.digits = digits;
-  form.exponent = e;
+  if (value.IsZero()) return form;
+  const Extended::Digits decimal = value.DecimalDigits();
+  form.negative = value.IsNegative();
+  form.digits = decimal.digits;
+  form.exponent = static_cast<int>(decimal.exponent);
   form.DropTrailingZeros();
   return form;
 }
@@ -265,11 +134,11 @@ std::string ExponentForm(const DecimalForm& form, int minimumExponentDigits) {
 }
 
 // Not reachable from the program's own calculations; kept readable anyway.
-bool NonFiniteText(long double value, std::string& text) {
-  if (std::isnan(value)) {
+bool NonFiniteText(const Extended& value, std::string& text) {
+  if (value.IsNan()) {
     text = "NAN";
-  } else if (std::isinf(value)) {
-    text = value < 0 ? "-INF" : "INF";
+  } else if (value.IsInfinite()) {
+    text = value.IsNegative() ? "-INF" : "INF";
   } else {
     return false;
   }
@@ -302,7 +171,7 @@ void SetDecimalSeparator(const std::string& symbol) {
 
 const std::string& DecimalSeparator() { return SeparatorSetting(); }
 
-std::string FixedText(long double value, int width, int decimals) {
+std::string FixedText(const Extended& value, int width, int decimals) {
   decimals = std::clamp(decimals, 0, kFormDigits);
   std::string text;
   if (NonFiniteText(value, text)) return PadLeft(text, width);
@@ -332,7 +201,7 @@ std::string FixedText(long double value, int width, int decimals) {
   return PadLeft(text, width);
 }
 
-std::string GeneralText(long double value) {
+std::string GeneralText(const Extended& value) {
   constexpr int kGeneralDigits = 15;
   std::string text;
   if (NonFiniteText(value, text)) return text;
@@ -456,11 +325,9 @@ double ParseReal(const std::string& text) {
   if (magnitude > 4933) FailReal(text);
   if (magnitude < -4960) return negative ? -0.0 : 0.0;
 
-  // Digits and an integer exponent only: nothing here depends on the C locale.
-  const std::string plain = digits + "e" + std::to_string(exponent);
-  const long double extended = std::strtold(plain.c_str(), nullptr);
-  if (std::isinf(extended)) FailReal(text);
-  const auto result = static_cast<double>(extended);
+  const Extended extended = Extended::FromDecimal(digits, exponent);
+  if (extended.IsInfinite()) FailReal(text);
+  const double result = extended.ToDouble();
   if (std::isinf(result)) throw Failure("Floating point overflow");
   return negative ? -result : result;
 }

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
+
+#include "settings/extended.h"
 
 // Number texts and parsers. Texts are UTF-8. The decimal separator is one
 // process-wide setting shared by FixedText, GeneralText and ParseReal.
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the baud arithmetic needs the 80-bit extended format");
 
 // Takes the user's decimal symbol (UTF-8). A symbol of exactly one character
 // becomes the separator; anything else (empty, two characters) gives ".".
@@ -19,11 +17,11 @@ const std::string& DecimalSeparator();
 // padded on the left with blanks to width; no sign on a value that rounds
 // to zero. FixedText(7, 2, 0) -> " 7", FixedText(-0.0004, 2, 3) -> "0.000",
 // FixedText(1e18, 2, 0) -> "1E18".
-std::string FixedText(long double value, int width, int decimals);
+std::string FixedText(const Extended& value, int width, int decimals);
 
 // Shortest form with up to 15 significant digits: 7.3728 -> "7.3728",
 // 0.00001 -> "1E-5", 1e15 -> "1E15".
-std::string GeneralText(long double value);
+std::string GeneralText(const Extended& value);
 
 // Upper-case hex of the 32-bit pattern, left-padded with "0" to minimum
 // digits: (47, 2) -> "2F", (-1, 2) -> "FFFFFFFF".

@@ -4,13 +4,15 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/failure_text.h"
 
 // Values that are not plain decimal literals were derived with exact rational
-// arithmetic in tests/tools/exact_baud.py.
+// arithmetic in tests/tools/exact_baud.py, which also gives the extended value
+// nearest to a decimal literal as the Extended::Binary form written here.
 
 namespace {
 
@@ -31,7 +33,7 @@ std::string RealMessage(const std::string& text) {
 
 struct FixedCase {
   const char* name;
-  long double value;
+  Extended value;
   int width;
   int decimals;
   const char* text;
@@ -41,39 +43,46 @@ TEST_F(NumberTextTest, FixedTextRoundsTheEighteenDigitFormHalfAwayFromZero) {
   const std::vector<FixedCase> cases = {
       {"pads one digit", 7, 2, 0, " 7"},
       {"two digits fill the width", 47, 2, 0, "47"},
-      {"longer text stays whole", 123.4L, 2, 0, "123"},
-      {"half rounds up", 0.5L, 2, 0, " 1"},
-      {"half rounds away, not to even", 2.5L, 2, 0, " 3"},
-      {"negative half rounds away", -0.5L, 2, 0, "-1"},
-      {"negative below half", -1.25L, 2, 0, "-1"},
-      {"negative half of odd", -1.5L, 2, 0, "-2"},
-      {"negative rounding to zero has no sign", -0.3L, 2, 0, " 0"},
+      {"longer text stays whole", Extended::Binary(0xF6CCCCCCCCCCCCCD, -57), 2, 0, "123"},
+      {"half rounds up", 0.5, 2, 0, " 1"},
+      {"half rounds away, not to even", 2.5, 2, 0, " 3"},
+      {"negative half rounds away", -0.5, 2, 0, "-1"},
+      {"negative below half", -1.25, 2, 0, "-1"},
+      {"negative half of odd", -1.5, 2, 0, "-2"},
+      {"negative rounding to zero has no sign", -Extended::Binary(0x999999999999999A, -65), 2, 0,
+       " 0"},
       {"zero with decimals", 0, 2, 3, "0.000"},
-      {"negative zero", -0.0L, 2, 3, "0.000"},
-      {"tiny negative rounds to unsigned zero", -0.0004L, 2, 3, "0.000"},
+      {"negative zero", -0.0, 2, 3, "0.000"},
+      {"tiny negative rounds to unsigned zero", -Extended::Binary(0xD1B71758E219652C, -75), 2, 3,
+       "0.000"},
       {"double just above -0.0005 rounds away", -0.0005, 2, 3, "-0.001"},
-      {"exact tie in the fraction", 0.0625L, 2, 3, "0.063"},
-      {"exact tie after three decimals", 0.15625L, 2, 3, "0.156"},
-      {"1e18 has no fixed form", 1e18L, 2, 0, "1E18"},
-      {"exponent gets decimals digits", 1e18L, 2, 3, "1E018"},
+      {"exact tie in the fraction", 0.0625, 2, 3, "0.063"},
+      {"exact tie after three decimals", 0.15625, 2, 3, "0.156"},
+      {"1e18 has no fixed form", 1e18, 2, 0, "1E18"},
+      {"exponent gets decimals digits", 1e18, 2, 3, "1E018"},
       {"exponent form is padded to width", 1e20, 8, 2, "    1E20"},
-      {"width pads a longer fixed text", 123.456L, 12, 2, "      123.46"},
-      {"integer part beyond the kept digits", 1234567.0L, 2, 1, "1234567.0"},
+      {"width pads a longer fixed text", Extended::Binary(0xF6E978D4FDF3B646, -57), 12, 2,
+       "      123.46"},
+      {"integer part beyond the kept digits", 1234567.0, 2, 1, "1234567.0"},
       // 18-digit form ties go to even before the half-away rounding.
-      {"18-digit tie to even stays", 0xDE0B6B3A763FFFE8p-4L, 2, 0, "999999999999999998"},
-      {"18-digit tie to even carries to 1E18", 0xDE0B6B3A763FFFF8p-4L, 2, 0, "1E18"},
-      {"carry to a new digit", 9.9995L, 2, 3, "10.000"},
-      {"carry from 99.5", 99.5L, 2, 0, "100"},
+      {"18-digit tie to even stays", Extended::Binary(0xDE0B6B3A763FFFE8, -4), 2, 0,
+       "999999999999999998"},
+      {"18-digit tie to even carries to 1E18", Extended::Binary(0xDE0B6B3A763FFFF8, -4), 2, 0,
+       "1E18"},
+      {"carry to a new digit", Extended::Binary(0x9FFDF3B645A1CAC1, -60), 2, 3, "10.000"},
+      {"carry from 99.5", 99.5, 2, 0, "100"},
       {"the double nearest 9.9995 lies below", 9.9995, 2, 3, "9.999"},
-      {"binary value below the tie rounds up via 18 digits", 0x80083126E978D4FBp-62L, 2, 3,
-       "2.001"},
+      {"binary value below the tie rounds up via 18 digits",
+       Extended::Binary(0x80083126E978D4FB, -62), 2, 3, "2.001"},
       {"huge double", 1e300, 2, 0, "1.00000000000000005E300"},
       {"huge negative double", -1e300, 2, 0, "-1.00000000000000005E300"},
       {"no exponent padding above 4 decimals", 1e300, 2, 5, "1.00000000000000005E300"},
-      {"largest extended", 0xFFFFFFFFFFFFFFFFp16320L, 2, 0, "1.18973149535723177E4932"},
+      {"largest extended", Extended::Binary(0xFFFFFFFFFFFFFFFF, 16320), 2, 0,
+       "1.18973149535723177E4932"},
       {"tiny double", 1e-300, 2, 3, "0.000"},
-      {"smallest extended subnormal", 0x8000000000000000p-16508L, 2, 18, "0.000000000000000000"},
-      {"eighteen decimals", 0.125L, 2, 18, "0.125000000000000000"},
+      {"smallest extended subnormal", Extended::Binary(0x8000000000000000, -16508), 2, 18,
+       "0.000000000000000000"},
+      {"eighteen decimals", 0.125, 2, 18, "0.125000000000000000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,7 +92,7 @@ TEST_F(NumberTextTest, FixedTextRoundsTheEighteenDigitFormHalfAwayFromZero) {
 
 struct GeneralCase {
   const char* name;
-  long double value;
+  Extended value;
   const char* text;
 };
 
@@ -95,7 +104,7 @@ TEST_F(NumberTextTest, GeneralTextKeepsFifteenDigitsInThreeForms) {
       {"double crystal", 14.7456, "14.7456"},
       {"sixteen", 16, "16"},
       {"zero", 0, "0"},
-      {"negative zero", -0.0L, "0"},
+      {"negative zero", -0.0, "0"},
       {"negative", -5, "-5"},
       {"smallest plain fraction", 0.0001, "0.0001"},
       {"below 1e-4 goes to exponent form", 0.00001, "1E-5"},
@@ -108,9 +117,10 @@ TEST_F(NumberTextTest, GeneralTextKeepsFifteenDigitsInThreeForms) {
       {"mixed digits", 123456.789, "123456.789"},
       {"huge double", 1e300, "1E300"},
       {"tiny negative double", -1e-300, "-1E-300"},
-      {"tiny extended", 1e-4000L, "1E-4000"},
-      {"largest extended", 0xFFFFFFFFFFFFFFFFp16320L, "1.18973149535723E4932"},
-      {"smallest extended subnormal", 0x8000000000000000p-16508L, "3.64519953188247E-4951"},
+      {"tiny extended", Extended::Binary(0x9C3D73864F3805C0, -13351), "1E-4000"},
+      {"largest extended", Extended::Binary(0xFFFFFFFFFFFFFFFF, 16320), "1.18973149535723E4932"},
+      {"smallest extended subnormal", Extended::Binary(0x8000000000000000, -16508),
+       "3.64519953188247E-4951"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,6 +278,86 @@ TEST_F(NumberTextTest, ParseRealRejectsBadTextsAndOverflows) {
   }
 }
 
+// Whatever is typed into the crystal or baud box, however long or odd, gives a
+// value or the exact failure message, and in good time.
+struct TypedText {
+  const char* name;
+  std::string text;
+  std::optional<double> value;  // else the failure message
+  std::string message;
+};
+
+TEST_F(NumberTextTest, ParseRealGivesAValueOrTheMessageForAnyText) {
+  const std::string overflow = "Floating point overflow";
+  const auto invalid = [](const std::string& text) { return RealMessage(text); };
+  const std::string nines = std::string(10000, '9');
+  const std::vector<TypedText> cases = {
+      {"10,000 nines after the point", "0." + nines, 1, ""},
+      {"exponent digit left over after 999", "1e-9999", {}, ""},
+      {"10,000 threes after the point", "3." + std::string(9999, '3'), 0x1.aaaaaaaaaaaabp+1, ""},
+      {"digits far beyond the 300th decimal",
+       "0." + std::string(300, '0') + "7" + std::string(9000, '1'), 0x1.e7a7cd1070a73p-998, ""},
+      {"exponent with 5,000 leading zeros", "1e-" + std::string(5000, '0') + "3",
+       0x1.0624dd2f1a9fcp-10, ""},
+      {"negative zero of 10,000 digits", "-" + std::string(10000, '0'), -0.0, ""},
+      {"blanks around", std::string(10000, ' ') + "8" + std::string(10000, ' '), 8, ""},
+      {"exponent of 3,000 digits", "1e" + std::string(3000, '9'), {}, ""},
+      {"negative exponent of 3,000 digits", "1e-" + std::string(3000, '9'), {}, ""},
+      {"10^4932 lies within the extended range", "1" + std::string(4932, '0'), {}, overflow},
+      {"10^4933 lies beyond it", "1" + std::string(4933, '0'), {}, ""},
+      {"just the NUL", std::string(1, '\0'), {}, ""},
+      {"NUL after a number", std::string("7.5\0", 4), {}, ""},
+      {"NUL between blanks", std::string(" \0 ", 3), {}, ""},
+      {"full-width digits", "７.５", {}, ""},
+      {"ideographic full stop", "7。5", {}, ""},
+      {"unit after the number", "16 MHz", {}, ""},
+      {"bytes that are no UTF-8",
+       "\xFF\xFE"
+       "7",
+       {},
+       ""},
+      {"a lone continuation byte", "7\x80", {}, ""},
+      {"infinity spelt out", "INF", {}, ""},
+      {"not a number spelt out", "NAN", {}, ""},
+      {"hex float", "0x1p3", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.value) {
+      const double value = ParseReal(c.text);
+      EXPECT_EQ(value, *c.value);
+      EXPECT_EQ(std::signbit(value), std::signbit(*c.value));
+    } else {
+      EXPECT_EQ(FailureText([&] { ParseReal(c.text); }),
+                c.message.empty() ? invalid(c.text) : c.message);
+    }
+  }
+}
+
+TEST_F(NumberTextTest, ParseIntegerGivesAValueOrTheMessageForAnyText) {
+  const std::vector<TypedText> cases = {
+      {"10,000 leading zeros", std::string(10000, '0') + "7", 7, ""},
+      {"10,000 hex leading zeros", "$" + std::string(10000, '0') + "FF", 255, ""},
+      {"negative zero of 10,000 digits", "-" + std::string(10000, '0'), 0, ""},
+      {"10,000 leading blanks", std::string(10000, ' ') + "5", 5, ""},
+      {"10,000 nines", std::string(10000, '9'), {}, ""},
+      {"just the NUL", std::string(1, '\0'), {}, ""},
+      {"NUL after a number", std::string("9600\0", 5), {}, ""},
+      {"full-width digits", "９６００", {}, ""},
+      {"Chinese numerals", "九六〇〇", {}, ""},
+      {"bytes that are no UTF-8", "96\xFF", {}, ""},
+      {"a real", "9600.0", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.value) {
+      EXPECT_EQ(ParseInteger(c.text), *c.value);
+    } else {
+      EXPECT_EQ(FailureText([&] { ParseInteger(c.text); }), IntegerMessage(c.text));
+    }
+  }
+}
+
 TEST_F(NumberTextTest, CommaSeparatorReplacesThePoint) {
   SetDecimalSeparator(",");
   EXPECT_EQ(DecimalSeparator(), ",");
@@ -282,7 +372,7 @@ TEST_F(NumberTextTest, MultiByteSeparatorCountsAsOneCharacter) {
   SetDecimalSeparator("٫");  // U+066B, two bytes
   EXPECT_EQ(DecimalSeparator(), "٫");
   EXPECT_EQ(ParseReal("7٫5"), 7.5);
-  EXPECT_EQ(FixedText(1.5L, 6, 1), "   1٫5");
+  EXPECT_EQ(FixedText(1.5, 6, 1), "   1٫5");
   EXPECT_EQ(GeneralText(0.25), "0٫25");
   EXPECT_EQ(FailureText([] { ParseReal("7.5"); }), RealMessage("7.5"));
 }

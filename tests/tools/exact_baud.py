@@ -203,6 +203,14 @@ def check_baud_section():
         print(" ", row, compute_baud(*row))
 
 
+def binary_ext(v):
+    """v (exactly an extended value) as the tests write it in C++."""
+    literal = hex_float_ext(v)
+    sign = "-" if literal.startswith("-") else ""
+    significand, exponent = literal.lstrip("-")[:-1].split("p")
+    return f"{sign}Extended::Binary({significand}, {exponent})"
+
+
 if __name__ == "__main__":
     rows = [("7.3728", 9600, 2), ("16", 115200, 2), ("16", 115200, 1), ("1", 115200, 2),
             ("1", 300, 1), ("16", 300, 1), ("6", 1200, 2), ("4.608", 38400, 2),
@@ -243,6 +251,10 @@ if __name__ == "__main__":
               (2 - F(2) ** -63) * F(2) ** 16383, F(2) ** -16445, dbl(F("0.1")),
               dbl(F("123456.789")), dbl(F("1234567890123445")), dbl(F("0.00012345"))]:
         print(" ", hex_float_ext(v), repr(general_text(v)))
+
+    print("Extended values nearest to decimal literals")
+    for t in ["123.4", "-0.3", "-0.0004", "123.456", "9.9995", "1e-4000"]:
+        print(" ", t, binary_ext(ext(F(t))))
 
     print("ParseReal")
     for t in ["0.002877", "7.3728", "4.608", "1e-320", "1.7976931348623158e308",

@@ -1,0 +1,125 @@
+#include "settings/extended.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#define MPFR_USE_INTMAX_T
+#include <mpfr.h>
+
+// Each expected value follows from the format by hand: a 64-bit significand,
+// the smallest subnormal 2^-16445, the largest value (2^64 - 1) x 2^16320,
+// one rounding to nearest with ties to even.
+
+namespace {
+
+const Extended kLargest = Extended::Binary(0xFFFFFFFFFFFFFFFF, 16320);
+const Extended kSmallestSubnormal = Extended::Binary(1, -16445);
+
+TEST(ExtendedTest, OperationsRoundToSixtyFourBitsTiesToEven) {
+  const Extended top = Extended::Binary(0xFFFFFFFFFFFFFFFF, 0);
+  const Extended half = Extended(0.5);
+  // (2^64 - 1)^2 = 2^128 - 2^65 + 1: the last 1 is below half a unit.
+  EXPECT_EQ(top * top, Extended::Binary(0xFFFFFFFFFFFFFFFE, 64));
+  // 2^64 - 1/2 lies halfway between 2^64 - 1 (odd) and 2^64 (even).
+  EXPECT_EQ(top - -half, Extended::Binary(1, 64));
+  // 2^64 - 3/2 lies halfway between 2^64 - 2 (even) and 2^64 - 1.
+  EXPECT_EQ(Extended::Binary(0xFFFFFFFFFFFFFFFE, 0) - -half,
+            Extended::Binary(0xFFFFFFFFFFFFFFFE, 0));
+  // 2^65 / 3 = 0xAAAAAAAAAAAAAAAA.AAA... rounds up; 2^66 / 7 = 0x9249249249249249.249...
+  // rounds down.
+  EXPECT_EQ(Extended::FromInteger(1) / Extended::FromInteger(3),
+            Extended::Binary(0xAAAAAAAAAAAAAAAB, -65));
+  EXPECT_EQ(Extended::FromInteger(1) / Extended::FromInteger(7),
+            Extended::Binary(0x9249249249249249, -66));
+}
+
+TEST(ExtendedTest, SubnormalsRoundOnceAtTheirOwnUnit) {
+  // Halves of the smallest subnormal: exactly half goes to even (zero),
+  // anything above it to the smallest subnormal.
+  EXPECT_TRUE(Extended::Binary(1, -16446).IsZero());
+  EXPECT_EQ(Extended::Binary(0x8000000000000001, -16509), kSmallestSubnormal);
+  EXPECT_EQ(Extended::Binary(3, -16446), Extended::Binary(2, -16445));
+  EXPECT_EQ(kSmallestSubnormal / Extended::FromInteger(2), Extended());
+  EXPECT_EQ(kSmallestSubnormal * Extended(0.75), kSmallestSubnormal);
+  // 2^-16382 / 3 in units of 2^-16445 is 2^63 / 3 = 0x2AAAAAAAAAAAAAAA.AAA...:
+  // 62 bits remain, and the rest rounds the last one up.
+  EXPECT_EQ(Extended::Binary(1, -16382) / Extended::FromInteger(3),
+            Extended::Binary(0x2AAAAAAAAAAAAAAB, -16445));
+}
+
+TEST(ExtendedTest, OverflowGivesInfinityAndInvalidGivesNan) {
+  EXPECT_EQ(kLargest * Extended::FromInteger(1), kLargest);
+  EXPECT_TRUE((kLargest * Extended::FromInteger(2)).IsInfinite());
+  EXPECT_TRUE((-kLargest * Extended::FromInteger(2)).IsNegative());
+  EXPECT_TRUE(Extended::Binary(1, 16384).IsInfinite());
+  EXPECT_TRUE((Extended() / Extended()).IsNan());
+  EXPECT_TRUE((Extended::FromInteger(1) / Extended()).IsInfinite());
+  EXPECT_TRUE(Extended(std::numeric_limits<double>::infinity()).IsInfinite());
+  EXPECT_TRUE(Extended(std::numeric_limits<double>::quiet_NaN()).IsNan());
+}
+
+TEST(ExtendedTest, ZerosKeepTheirSign) {
+  const Extended one = Extended::FromInteger(1);
+  EXPECT_FALSE((one - one).IsNegative());
+  EXPECT_TRUE((-(one - one)).IsNegative());
+  EXPECT_TRUE(Extended(-0.0).IsNegative());
+  EXPECT_TRUE(Extended(-0.0).IsZero());
+  EXPECT_FALSE(Extended().IsNegative());
+  EXPECT_TRUE(std::signbit((-Extended()).ToDouble()));
+}
+
+TEST(ExtendedTest, ConversionsToDoubleRoundToNearestEven) {
+  const struct {
+    const char* name;
+    Extended value;
+    double expected;
+  } cases[] = {
+      {"exact", Extended(7.3728), 7.3728},
+      {"tie goes down to even", Extended::Binary(0x8000000000000400, 0), 0x1p63},
+      {"tie goes up to even", Extended::Binary(0x8000000000000C00, 0), 0x1.0000000000002p63},
+      {"just above a tie", Extended::Binary(0x8000000000000401, 0), 0x1.0000000000001p63},
+      {"half the smallest double is a tie", Extended::Binary(1, -1075), 0},
+      {"three quarters of it rounds up", Extended::Binary(3, -1076), 0x1p-1074},
+      {"below every double", kSmallestSubnormal, 0},
+      {"beyond every double", kLargest, std::numeric_limits<double>::infinity()},
+      {"largest double", Extended(0x1.fffffffffffffp1023), 0x1.fffffffffffffp1023},
+      {"most negative 64-bit integer", Extended::FromInteger(INT64_MIN), -0x1p63},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.value.ToDouble(), c.expected);
+  }
+}
+
+TEST(ExtendedTest, DecimalsRoundOnceIntoTheFormat) {
+  // 0.1 = 0.000110011..., the bits after the 64th are 1100... and round up.
+  EXPECT_EQ(Extended::FromDecimal("1", -1), Extended::Binary(0xCCCCCCCCCCCCCCCD, -67));
+  EXPECT_EQ(Extended::FromDecimal("18446744073709551615", 0),
+            Extended::Binary(0xFFFFFFFFFFFFFFFF, 0));
+  EXPECT_TRUE(Extended::FromDecimal("2", 4932).IsInfinite());
+  EXPECT_TRUE(Extended::FromDecimal("1", -5000).IsZero());
+}
+
+TEST(ExtendedTest, LeavesTheThreadsMpfrStateAsItWas) {
+  mpfr_set_emin(-100);
+  mpfr_set_emax(100);
+  mpfr_clear_flags();
+  mpfr_set_inexflag();
+
+  const Extended third = Extended::FromInteger(1) / Extended::FromInteger(3);
+  EXPECT_EQ(third.DecimalDigits().digits, "333333333333333333");
+  EXPECT_EQ(Extended(1e-300).ToDouble(), 1e-300);
+  EXPECT_TRUE((kLargest * kLargest).IsInfinite());
+
+  EXPECT_EQ(mpfr_get_emin(), -100);
+  EXPECT_EQ(mpfr_get_emax(), 100);
+  EXPECT_EQ(mpfr_flags_save(), MPFR_FLAGS_INEXACT);
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_clear_flags();
+}
+
+}  // namespace
