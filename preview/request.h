@@ -11,8 +11,8 @@ struct PreviewRequest {
   std::string McuText;
   UsartSettings& Settings;  // receives each written channel's Ubrr
   std::array<bool, 2> UartTicked{};
-  std::array<std::string, 2> CharSizeText;
-  std::array<std::string, 2> ParityText;
+  std::array<std::string, 2> CharSizeText{};
+  std::array<std::string, 2> ParityText{};
   std::array<bool, 2> Synchro{};
   std::array<bool, 2> MultiProcessor{};
   std::array<bool, 2> RxCompleteInterrupt{};

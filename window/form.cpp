@@ -54,28 +54,26 @@ void MakeBold(QWidget* widget) {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-}  // namespace
+// The tab order within a USART panel.
+QList<QWidget*> PanelTabOrder(const UsartControls& c) {
+  return {c.Uart,
+          c.TwoStopBits,
+          c.DoubleSpeed,
+          c.Receiver,
+          c.MultiProcessor,
+          c.Transmitter,
+          c.DataRegisterEmpty,
+          c.RxComplete,
+          c.TxComplete,
+          c.Baud,
+          c.CharSize,
+          c.Ubrr,
+          c.Parity,
+          c.RisingEdge,
+          c.Synchro};
+}
 
-struct TForm1::UsartPanel {
-  ctl::CheckBox*& Uart;
-  ctl::Label*& BaudLabel;
-  ctl::ComboBox*& Baud;
-  ctl::LabeledEdit*& Ubrr;
-  ctl::Label*& ParityLabel;
-  ctl::Label*& CharSizeLabel;
-  ctl::ComboBox*& Parity;
-  ctl::ComboBox*& CharSize;
-  ctl::CheckBox*& DoubleSpeed;
-  ctl::CheckBox*& TwoStopBits;
-  ctl::CheckBox*& Receiver;
-  ctl::CheckBox*& Transmitter;
-  ctl::CheckBox*& MultiProcessor;
-  ctl::CheckBox*& Synchro;
-  ctl::CheckBox*& RisingEdge;
-  ctl::CheckBox*& RxComplete;
-  ctl::CheckBox*& TxComplete;
-  ctl::CheckBox*& DataRegisterEmpty;
-};
+}  // namespace
 
 TForm1::TForm1(UsartSettings& settings)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -93,25 +91,7 @@ TForm1::TForm1(UsartSettings& settings)
   MakeBold(BitBtn1);
 
   GroupBox1 = Place(new QGroupBox("UART0", this), 8, 8, 209, 369);
-  const QList<QWidget*> usart0Tabs = BuildUsartPanel(GroupBox1, "UART0", 73,
-                                                     {.Uart = CheckBox3,
-                                                      .BaudLabel = Label2,
-                                                      .Baud = ComboBox1,
-                                                      .Ubrr = LabeledEdit1,
-                                                      .ParityLabel = Label1,
-                                                      .CharSizeLabel = Label6,
-                                                      .Parity = ComboBox5,
-                                                      .CharSize = ComboBox4,
-                                                      .DoubleSpeed = CheckBox1,
-                                                      .TwoStopBits = CheckBox2,
-                                                      .Receiver = CheckBox5,
-                                                      .Transmitter = CheckBox7,
-                                                      .MultiProcessor = CheckBox6,
-                                                      .Synchro = CheckBox21,
-                                                      .RisingEdge = CheckBox4,
-                                                      .RxComplete = CheckBox9,
-                                                      .TxComplete = CheckBox11,
-                                                      .DataRegisterEmpty = CheckBox8});
+  Usart[0] = BuildUsartPanel(GroupBox1, "UART0", 73);
 
   BitBtn2 = Place(new ctl::Button(this, "生成文件"), 344, 384, 73, 25);
   BitBtn2->setEnabled(false);
@@ -123,25 +103,8 @@ TForm1::TForm1(UsartSettings& settings)
   ComboBox2 = Place(new ctl::ComboBox(GroupBox3, kCrystalItems), 112, 40, 89, 21);
 
   GroupBox2 = Place(new QGroupBox("UART1", this), 528, 8, 209, 369);
-  const QList<QWidget*> usart1Tabs = BuildUsartPanel(GroupBox2, "UART1", 81,
-                                                     {.Uart = CheckBox10,
-                                                      .BaudLabel = Label7,
-                                                      .Baud = ComboBox6,
-                                                      .Ubrr = LabeledEdit2,
-                                                      .ParityLabel = Label9,
-                                                      .CharSizeLabel = Label8,
-                                                      .Parity = ComboBox8,
-                                                      .CharSize = ComboBox7,
-                                                      .DoubleSpeed = CheckBox13,
-                                                      .TwoStopBits = CheckBox12,
-                                                      .Receiver = CheckBox14,
-                                                      .Transmitter = CheckBox16,
-                                                      .MultiProcessor = CheckBox15,
-                                                      .Synchro = CheckBox22,
-                                                      .RisingEdge = CheckBox20,
-                                                      .RxComplete = CheckBox18,
-                                                      .TxComplete = CheckBox19,
-                                                      .DataRegisterEmpty = CheckBox17});
+  Usart[1] = BuildUsartPanel(GroupBox2, "UART1", 81);
+  NameControls();
 
   Label4 = Place(new ctl::Label(this, "Brisolde"), 72, 392, 105, 17);
   MakeBold(Label4);
@@ -149,9 +112,9 @@ TForm1::TForm1(UsartSettings& settings)
 
   // Tab order: the window's controls by their order, each panel's within it.
   QList<QWidget*> tabs{Memo1, BitBtn1};
-  tabs += usart0Tabs;
+  tabs += PanelTabOrder(Usart[0]);
   tabs += {BitBtn2, ComboBox3, ComboBox2};
-  tabs += usart1Tabs;
+  tabs += PanelTabOrder(Usart[1]);
   for (qsizetype i = 1; i < tabs.size(); ++i) QWidget::setTabOrder(tabs[i - 1], tabs[i]);
 
   // The timer's defaults: a one-second tick, counting from creation.
@@ -167,8 +130,10 @@ TForm1::TForm1(UsartSettings& settings)
   Wire();
 }
 
-QList<QWidget*> TForm1::BuildUsartPanel(QGroupBox* panel, const QString& uartCaption,
-                                        int synchroWidth, const UsartPanel& c) {
+UsartControls TForm1::BuildUsartPanel(QGroupBox* panel, const QString& uartCaption,
+                                      int synchroWidth) {
+  UsartControls c;
+  c.Panel = panel;
   c.Uart = Place(new ctl::CheckBox(panel, uartCaption), 16, 24, 57, 25);
   c.BaudLabel = Place(new ctl::Label(panel, "波特率(Bps)"), 16, 56, 81, 17);
   c.Baud = Place(new ctl::ComboBox(panel, kBaudItems), 16, 72, 81, 21);
@@ -190,62 +155,88 @@ QList<QWidget*> TForm1::BuildUsartPanel(QGroupBox* panel, const QString& uartCap
   c.TxComplete = Place(new ctl::CheckBox(panel, "TX Complete Interrupt"), 16, 304, 161, 25);
   c.DataRegisterEmpty =
       Place(new ctl::CheckBox(panel, "Data Register Empty Interrupt"), 16, 328, 185, 25);
-  // The panel's tab order.
-  return {c.Uart,
-          c.TwoStopBits,
-          c.DoubleSpeed,
-          c.Receiver,
-          c.MultiProcessor,
-          c.Transmitter,
-          c.DataRegisterEmpty,
-          c.RxComplete,
-          c.TxComplete,
-          c.Baud,
-          c.CharSize,
-          c.Ubrr,
-          c.Parity,
-          c.RisingEdge,
-          c.Synchro};
+  return c;
+}
+
+void TForm1::NameControls() {
+  const UsartControls& u0 = Usart[0];
+  CheckBox3 = u0.Uart;
+  Label2 = u0.BaudLabel;
+  ComboBox1 = u0.Baud;
+  LabeledEdit1 = u0.Ubrr;
+  Label1 = u0.ParityLabel;
+  Label6 = u0.CharSizeLabel;
+  ComboBox5 = u0.Parity;
+  ComboBox4 = u0.CharSize;
+  CheckBox1 = u0.DoubleSpeed;
+  CheckBox2 = u0.TwoStopBits;
+  CheckBox5 = u0.Receiver;
+  CheckBox7 = u0.Transmitter;
+  CheckBox6 = u0.MultiProcessor;
+  CheckBox21 = u0.Synchro;
+  CheckBox4 = u0.RisingEdge;
+  CheckBox9 = u0.RxComplete;
+  CheckBox11 = u0.TxComplete;
+  CheckBox8 = u0.DataRegisterEmpty;
+
+  const UsartControls& u1 = Usart[1];
+  CheckBox10 = u1.Uart;
+  Label7 = u1.BaudLabel;
+  ComboBox6 = u1.Baud;
+  LabeledEdit2 = u1.Ubrr;
+  Label9 = u1.ParityLabel;
+  Label8 = u1.CharSizeLabel;
+  ComboBox8 = u1.Parity;
+  ComboBox7 = u1.CharSize;
+  CheckBox13 = u1.DoubleSpeed;
+  CheckBox12 = u1.TwoStopBits;
+  CheckBox14 = u1.Receiver;
+  CheckBox16 = u1.Transmitter;
+  CheckBox15 = u1.MultiProcessor;
+  CheckBox22 = u1.Synchro;
+  CheckBox20 = u1.RisingEdge;
+  CheckBox18 = u1.RxComplete;
+  CheckBox19 = u1.TxComplete;
+  CheckBox17 = u1.DataRegisterEmpty;
 }
 
 void TForm1::Wire() {
-  ComboBox1->OnChange = [this] { ComboBox1Change(); };
-  ComboBox2->OnChange = [this] { ComboBox2Change(); };
-  ComboBox3->OnChange = [this] { ComboBox3Change(); };
-  ComboBox4->OnChange = [this] { ComboBox4Change(); };
-  ComboBox5->OnChange = [this] { ComboBox5Change(); };
-  ComboBox6->OnChange = [this] { ComboBox6Change(); };
-  ComboBox7->OnChange = [this] { ComboBox7Change(); };
-  ComboBox8->OnChange = [this] { ComboBox8Change(); };
+  using Handler = void (TForm1::*)();
+  const auto run = [this](Handler handler) { return [this, handler] { (this->*handler)(); }; };
 
-  CheckBox1->OnClick = [this] { CheckBox1Click(); };
-  CheckBox2->OnClick = [this] { CheckBox2Click(); };
-  CheckBox4->OnClick = [this] { CheckBox4Click(); };
-  CheckBox5->OnClick = [this] { CheckBox5Click(); };
-  CheckBox6->OnClick = [this] { CheckBox6Click(); };
-  CheckBox7->OnClick = [this] { CheckBox7Click(); };
-  CheckBox8->OnClick = [this] { CheckBox8Click(); };
-  CheckBox9->OnClick = [this] { CheckBox9Click(); };
-  CheckBox11->OnClick = [this] { CheckBox11Click(); };
-  CheckBox12->OnClick = [this] { CheckBox12Click(); };
-  CheckBox13->OnClick = [this] { CheckBox13Click(); };
-  CheckBox14->OnClick = [this] { CheckBox14Click(); };
-  CheckBox15->OnClick = [this] { CheckBox15Click(); };
-  CheckBox16->OnClick = [this] { CheckBox16Click(); };
-  CheckBox17->OnClick = [this] { CheckBox17Click(); };
-  CheckBox18->OnClick = [this] { CheckBox18Click(); };
-  CheckBox19->OnClick = [this] { CheckBox19Click(); };
-  CheckBox20->OnClick = [this] { CheckBox20Click(); };
-  CheckBox21->OnClick = [this] { CheckBox21Click(); };
-  CheckBox22->OnClick = [this] { CheckBox22Click(); };
+  // Every option control runs the handler named after it: channel 0's, channel 1's.
+  const std::pair<ctl::ComboBox * UsartControls::*, std::array<Handler, 2>> combos[] = {
+      {&UsartControls::Baud, {&TForm1::ComboBox1Change, &TForm1::ComboBox6Change}},
+      {&UsartControls::CharSize, {&TForm1::ComboBox4Change, &TForm1::ComboBox7Change}},
+      {&UsartControls::Parity, {&TForm1::ComboBox5Change, &TForm1::ComboBox8Change}},
+  };
+  const std::pair<ctl::CheckBox * UsartControls::*, std::array<Handler, 2>> boxes[] = {
+      {&UsartControls::DoubleSpeed, {&TForm1::CheckBox1Click, &TForm1::CheckBox13Click}},
+      {&UsartControls::TwoStopBits, {&TForm1::CheckBox2Click, &TForm1::CheckBox12Click}},
+      {&UsartControls::Receiver, {&TForm1::CheckBox5Click, &TForm1::CheckBox14Click}},
+      {&UsartControls::Transmitter, {&TForm1::CheckBox7Click, &TForm1::CheckBox16Click}},
+      {&UsartControls::MultiProcessor, {&TForm1::CheckBox6Click, &TForm1::CheckBox15Click}},
+      {&UsartControls::RisingEdge, {&TForm1::CheckBox4Click, &TForm1::CheckBox20Click}},
+      {&UsartControls::Synchro, {&TForm1::CheckBox21Click, &TForm1::CheckBox22Click}},
+      {&UsartControls::RxComplete, {&TForm1::CheckBox9Click, &TForm1::CheckBox18Click}},
+      {&UsartControls::TxComplete, {&TForm1::CheckBox11Click, &TForm1::CheckBox19Click}},
+      {&UsartControls::DataRegisterEmpty, {&TForm1::CheckBox8Click, &TForm1::CheckBox17Click}},
+  };
+  for (int c : {0, 1}) {
+    for (const auto& [combo, handlers] : combos) (Usart[c].*combo)->OnChange = run(handlers[c]);
+    for (const auto& [box, handlers] : boxes) (Usart[c].*box)->OnClick = run(handlers[c]);
+  }
 
-  BitBtn1->OnClick = [this] { BitBtn1Click(); };
-  BitBtn1->OnMouseDown = [this] { BitBtn1MouseDown(); };
-  BitBtn1->OnMouseUp = [this] { BitBtn1MouseUp(); };
+  ComboBox2->OnChange = run(&TForm1::ComboBox2Change);
+  ComboBox3->OnChange = run(&TForm1::ComboBox3Change);
 
-  Label4->OnMouseMove = [this] { Label4MouseMove(); };
-  Label4->OnMouseLeave = [this] { Label4MouseLeave(); };
-  Label4->OnClick = [this] { Label4Click(); };
+  BitBtn1->OnClick = run(&TForm1::BitBtn1Click);
+  BitBtn1->OnMouseDown = run(&TForm1::BitBtn1MouseDown);
+  BitBtn1->OnMouseUp = run(&TForm1::BitBtn1MouseUp);
+
+  Label4->OnMouseMove = run(&TForm1::Label4MouseMove);
+  Label4->OnMouseLeave = run(&TForm1::Label4MouseLeave);
+  Label4->OnClick = run(&TForm1::Label4Click);
 
   connect(Timer1, &QTimer::timeout, this,
           [this] { Application::Dispatch([this] { Timer1Timer(); }); });
@@ -331,13 +322,13 @@ void TForm1::CentreOnDesktop() {
        desktop.y() + std::max(0, (desktop.height() - outerHeight) / 2));
 }
 
-void TForm1::ComboBox1Change() { SetBaudFromText(settings_, 0, Utf8(ComboBox1->currentText())); }
-void TForm1::ComboBox6Change() { SetBaudFromText(settings_, 1, Utf8(ComboBox6->currentText())); }
+void TForm1::ComboBox1Change() { BaudChange(0); }
+void TForm1::ComboBox6Change() { BaudChange(1); }
+void TForm1::ComboBox4Change() { CharSizeChange(0); }
+void TForm1::ComboBox7Change() { CharSizeChange(1); }
+void TForm1::ComboBox5Change() { ParityChange(0); }
+void TForm1::ComboBox8Change() { ParityChange(1); }
 void TForm1::ComboBox2Change() { SetCrystalFromText(settings_, Utf8(ComboBox2->currentText())); }
-void TForm1::ComboBox4Change() { SetCharacterSize(settings_, 0, ComboBox4->ItemIndex()); }
-void TForm1::ComboBox7Change() { SetCharacterSize(settings_, 1, ComboBox7->ItemIndex()); }
-void TForm1::ComboBox5Change() { SetParity(settings_, 0, ComboBox5->ItemIndex()); }
-void TForm1::ComboBox8Change() { SetParity(settings_, 1, ComboBox8->ItemIndex()); }
 
 void TForm1::ComboBox3Change() {
   const std::string mcu = Utf8(ComboBox3->currentText());
@@ -356,74 +347,104 @@ void TForm1::ComboBox3Change() {
   }
 }
 
-void TForm1::CheckBox1Click() { SetDoubleSpeed(settings_, 0, CheckBox1->isChecked()); }
-void TForm1::CheckBox13Click() { SetDoubleSpeed(settings_, 1, CheckBox13->isChecked()); }
-void TForm1::CheckBox2Click() { SetTwoStopBits(settings_, 0, CheckBox2->isChecked()); }
-void TForm1::CheckBox12Click() { SetTwoStopBits(settings_, 1, CheckBox12->isChecked()); }
-void TForm1::CheckBox5Click() { SetReceiverEnable(settings_, 0, CheckBox5->isChecked()); }
-void TForm1::CheckBox14Click() { SetReceiverEnable(settings_, 1, CheckBox14->isChecked()); }
-void TForm1::CheckBox7Click() { SetTransmitterEnable(settings_, 0, CheckBox7->isChecked()); }
-void TForm1::CheckBox16Click() { SetTransmitterEnable(settings_, 1, CheckBox16->isChecked()); }
-void TForm1::CheckBox6Click() { SetMultiProcessorMode(settings_, 0, CheckBox6->isChecked()); }
-void TForm1::CheckBox15Click() { SetMultiProcessorMode(settings_, 1, CheckBox15->isChecked()); }
-void TForm1::CheckBox4Click() { SetClockPolarity(settings_, 0, CheckBox4->isChecked()); }
-void TForm1::CheckBox20Click() { SetClockPolarity(settings_, 1, CheckBox20->isChecked()); }
-void TForm1::CheckBox9Click() { SetRxCompleteInterrupt(settings_, 0, CheckBox9->isChecked()); }
-void TForm1::CheckBox18Click() { SetRxCompleteInterrupt(settings_, 1, CheckBox18->isChecked()); }
-void TForm1::CheckBox11Click() { SetTxCompleteInterrupt(settings_, 0, CheckBox11->isChecked()); }
-void TForm1::CheckBox19Click() { SetTxCompleteInterrupt(settings_, 1, CheckBox19->isChecked()); }
-void TForm1::CheckBox8Click() {
-  SetDataRegisterEmptyInterrupt(settings_, 0, CheckBox8->isChecked());
-}
-void TForm1::CheckBox17Click() {
-  SetDataRegisterEmptyInterrupt(settings_, 1, CheckBox17->isChecked());
-}
+void TForm1::CheckBox1Click() { DoubleSpeedClick(0); }
+void TForm1::CheckBox13Click() { DoubleSpeedClick(1); }
+void TForm1::CheckBox2Click() { TwoStopBitsClick(0); }
+void TForm1::CheckBox12Click() { TwoStopBitsClick(1); }
+void TForm1::CheckBox5Click() { ReceiverClick(0); }
+void TForm1::CheckBox14Click() { ReceiverClick(1); }
+void TForm1::CheckBox7Click() { TransmitterClick(0); }
+void TForm1::CheckBox16Click() { TransmitterClick(1); }
+void TForm1::CheckBox6Click() { MultiProcessorClick(0); }
+void TForm1::CheckBox15Click() { MultiProcessorClick(1); }
+void TForm1::CheckBox4Click() { RisingEdgeClick(0); }
+void TForm1::CheckBox20Click() { RisingEdgeClick(1); }
+void TForm1::CheckBox9Click() { RxCompleteClick(0); }
+void TForm1::CheckBox18Click() { RxCompleteClick(1); }
+void TForm1::CheckBox11Click() { TxCompleteClick(0); }
+void TForm1::CheckBox19Click() { TxCompleteClick(1); }
+void TForm1::CheckBox8Click() { DataRegisterEmptyClick(0); }
+void TForm1::CheckBox17Click() { DataRegisterEmptyClick(1); }
+void TForm1::CheckBox21Click() { SynchronousModeInterlock(0); }
+void TForm1::CheckBox22Click() { SynchronousModeInterlock(1); }
 
-void TForm1::CheckBox21Click() { SynchronousModeInterlock(0, *CheckBox21, *CheckBox4, *CheckBox6); }
-void TForm1::CheckBox22Click() {
-  SynchronousModeInterlock(1, *CheckBox22, *CheckBox20, *CheckBox15);
+void TForm1::BaudChange(int c) {
+  SetBaudFromText(settings_, c, Utf8(Usart[c].Baud->currentText()));
+}
+void TForm1::CharSizeChange(int c) {
+  SetCharacterSize(settings_, c, Usart[c].CharSize->ItemIndex());
+}
+void TForm1::ParityChange(int c) { SetParity(settings_, c, Usart[c].Parity->ItemIndex()); }
+void TForm1::DoubleSpeedClick(int c) {
+  SetDoubleSpeed(settings_, c, Usart[c].DoubleSpeed->isChecked());
+}
+void TForm1::TwoStopBitsClick(int c) {
+  SetTwoStopBits(settings_, c, Usart[c].TwoStopBits->isChecked());
+}
+void TForm1::ReceiverClick(int c) {
+  SetReceiverEnable(settings_, c, Usart[c].Receiver->isChecked());
+}
+void TForm1::TransmitterClick(int c) {
+  SetTransmitterEnable(settings_, c, Usart[c].Transmitter->isChecked());
+}
+void TForm1::MultiProcessorClick(int c) {
+  SetMultiProcessorMode(settings_, c, Usart[c].MultiProcessor->isChecked());
+}
+void TForm1::RisingEdgeClick(int c) {
+  SetClockPolarity(settings_, c, Usart[c].RisingEdge->isChecked());
+}
+void TForm1::RxCompleteClick(int c) {
+  SetRxCompleteInterrupt(settings_, c, Usart[c].RxComplete->isChecked());
+}
+void TForm1::TxCompleteClick(int c) {
+  SetTxCompleteInterrupt(settings_, c, Usart[c].TxComplete->isChecked());
+}
+void TForm1::DataRegisterEmptyClick(int c) {
+  SetDataRegisterEmptyInterrupt(settings_, c, Usart[c].DataRegisterEmpty->isChecked());
 }
 
 // Synchronous mode has a clock polarity and no multi-processor mode; the
 // asynchronous mode the other way round. The box that loses its meaning is
 // disabled and unticked, and its bit cleared.
-void TForm1::SynchronousModeInterlock(int channel, ctl::CheckBox& synchro,
-                                      ctl::CheckBox& risingEdge, ctl::CheckBox& multiProcessor) {
-  if (synchro.isChecked()) {
+void TForm1::SynchronousModeInterlock(int channel) {
+  const UsartControls& u = Usart[channel];
+  if (u.Synchro->isChecked()) {
     SetSynchronousMode(settings_, channel, true);
-    risingEdge.setEnabled(true);
-    multiProcessor.setEnabled(false);
-    multiProcessor.setChecked(false);  // runs its handler if it was ticked
-    multiProcessor.Click();            // clears MPCM either way
+    u.RisingEdge->setEnabled(true);
+    u.MultiProcessor->setEnabled(false);
+    u.MultiProcessor->setChecked(false);  // runs its handler if it was ticked
+    u.MultiProcessor->Click();            // clears MPCM either way
   } else {
     SetSynchronousMode(settings_, channel, false);
-    risingEdge.setEnabled(false);
-    risingEdge.setChecked(false);
-    risingEdge.Click();  // clears UCPOL either way
-    multiProcessor.setEnabled(true);
+    u.RisingEdge->setEnabled(false);
+    u.RisingEdge->setChecked(false);
+    u.RisingEdge->Click();  // clears UCPOL either way
+    u.MultiProcessor->setEnabled(true);
   }
 }
 
-void TForm1::BitBtn1Click() {
-  const PreviewRequest request{
-      .McuText = Utf8(ComboBox3->currentText()),
-      .Settings = settings_,
-      .UartTicked = {CheckBox3->isChecked(), CheckBox10->isChecked()},
-      .CharSizeText = {Utf8(ComboBox4->currentText()), Utf8(ComboBox7->currentText())},
-      .ParityText = {Utf8(ComboBox5->currentText()), Utf8(ComboBox8->currentText())},
-      .Synchro = {CheckBox21->isChecked(), CheckBox22->isChecked()},
-      .MultiProcessor = {CheckBox6->isChecked(), CheckBox15->isChecked()},
-      .RxCompleteInterrupt = {CheckBox9->isChecked(), CheckBox18->isChecked()},
-      .TxCompleteInterrupt = {CheckBox11->isChecked(), CheckBox19->isChecked()},
-      .DataRegisterEmptyInterrupt = {CheckBox8->isChecked(), CheckBox17->isChecked()},
-  };
-  GeneratePreview(request, *this);
+PreviewRequest TForm1::BuildPreviewRequest() const {
+  PreviewRequest request{.McuText = Utf8(ComboBox3->currentText()), .Settings = settings_};
+  for (int c : {0, 1}) {
+    const UsartControls& u = Usart[c];
+    request.UartTicked[c] = u.Uart->isChecked();
+    request.CharSizeText[c] = Utf8(u.CharSize->currentText());
+    request.ParityText[c] = Utf8(u.Parity->currentText());
+    request.Synchro[c] = u.Synchro->isChecked();
+    request.MultiProcessor[c] = u.MultiProcessor->isChecked();
+    request.RxCompleteInterrupt[c] = u.RxComplete->isChecked();
+    request.TxCompleteInterrupt[c] = u.TxComplete->isChecked();
+    request.DataRegisterEmptyInterrupt[c] = u.DataRegisterEmpty->isChecked();
+  }
+  return request;
 }
+
+void TForm1::BitBtn1Click() { GeneratePreview(BuildPreviewRequest(), *this); }
 
 void TForm1::ClearLines() { Memo1->Clear(); }
 
 void TForm1::AddLine(const std::string& line) { Memo1->AddLine(QString::fromStdString(line)); }
 
 void TForm1::SetUbrrText(int channel, const std::string& text) {
-  (channel == 0 ? LabeledEdit1 : LabeledEdit2)->setText(QString::fromStdString(text));
+  Usart[channel].Ubrr->setText(QString::fromStdString(text));
 }

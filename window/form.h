@@ -4,9 +4,11 @@
 #include <QMargins>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <string>
 
+#include "preview/request.h"
 #include "preview/sink.h"
 #include "settings/usart_settings.h"
 #include "window/controls.h"
@@ -14,6 +16,39 @@
 // Which of the two layouts: the UART1 panel out of view, or shown between the
 // UART0 panel and the MCU panel.
 enum class McuFamily { OneUsart, TwoUsart };
+
+// One USART panel's controls: channel 0 is the "UART0" panel, channel 1 the
+// "UART1" panel. Filled once when the panel is built; the form's named
+// members (CheckBox3, ComboBox1 ...) point at the same widgets. Code that
+// treats both channels alike goes through this table, so that the pairing of
+// a control with its channel is written down once.
+struct UsartControls {
+  QGroupBox* Panel = nullptr;  // GroupBox1 / GroupBox2
+  // "UART0" / "UART1": whether the preview of a two-USART MCU writes the channel.
+  ctl::CheckBox* Uart = nullptr;
+  ctl::Label* BaudLabel = nullptr;  // "波特率(Bps)"
+  ctl::ComboBox* Baud = nullptr;    // its text goes to SetBaudFromText
+  // Read-only; the preview writes the channel's UBRR text into it.
+  ctl::LabeledEdit* Ubrr = nullptr;
+  ctl::Label* ParityLabel = nullptr;    // "奇偶校验"
+  ctl::Label* CharSizeLabel = nullptr;  // "字符长度"
+  // List index to SetParity / SetCharacterSize; the preview reads the texts.
+  ctl::ComboBox* Parity = nullptr;
+  ctl::ComboBox* CharSize = nullptr;
+  ctl::CheckBox* DoubleSpeed = nullptr;  // "倍速U2X"
+  ctl::CheckBox* TwoStopBits = nullptr;  // "2位停止位"
+  ctl::CheckBox* Receiver = nullptr;     // "Enable RX"
+  ctl::CheckBox* Transmitter = nullptr;  // "EnableTX"
+  // "Multi-Processer Comms Mode", "Synchro", "Rising Edge". Synchro keeps the
+  // other two consistent: MultiProcessor is disabled and unticked while
+  // Synchro is ticked, RisingEdge while it is not.
+  ctl::CheckBox* MultiProcessor = nullptr;
+  ctl::CheckBox* Synchro = nullptr;
+  ctl::CheckBox* RisingEdge = nullptr;
+  ctl::CheckBox* RxComplete = nullptr;         // "RX Complete Interrupt"
+  ctl::CheckBox* TxComplete = nullptr;         // "TX Complete Interrupt"
+  ctl::CheckBox* DataRegisterEmpty = nullptr;  // "Data Register Empty Interrupt"
+};
 
 // The main window. It works on the one settings record that lives beside it
 // and is the sink of the code preview.
@@ -77,6 +112,9 @@ class TForm1 : public QWidget, public PreviewSink {
   ctl::CheckBox* CheckBox19;
   ctl::CheckBox* CheckBox17;
 
+  // The same controls by channel: Usart[0] is the UART0 panel, Usart[1] UART1.
+  std::array<UsartControls, 2> Usart{};
+
   // Show-time set-up; runs once, at the first show, before the centring.
   void FormShow();
   // Window width and the six left positions of the family's layout.
@@ -113,6 +151,9 @@ class TForm1 : public QWidget, public PreviewSink {
   void CheckBox22Click();
 
   void BitBtn1Click();
+  // What a press of the preview button reads: the record, the MCU text and
+  // each channel's texts and ticks as they stand.
+  PreviewRequest BuildPreviewRequest() const;
 
   // Title rotation, site link and the preview button's pressed colour.
   void Timer1Timer();
@@ -143,12 +184,25 @@ class TForm1 : public QWidget, public PreviewSink {
   void showEvent(QShowEvent* event) override;
 
  private:
-  struct UsartPanel;
-  QList<QWidget*> BuildUsartPanel(QGroupBox* panel, const QString& uartCaption, int synchroWidth,
-                                  const UsartPanel& controls);
+  static UsartControls BuildUsartPanel(QGroupBox* panel, const QString& uartCaption,
+                                       int synchroWidth);
+  void NameControls();
   void Wire();
-  void SynchronousModeInterlock(int channel, ctl::CheckBox& synchro, ctl::CheckBox& risingEdge,
-                                ctl::CheckBox& multiProcessor);
+
+  // The option handlers, by channel; the named handlers above call them.
+  void BaudChange(int channel);
+  void CharSizeChange(int channel);
+  void ParityChange(int channel);
+  void DoubleSpeedClick(int channel);
+  void TwoStopBitsClick(int channel);
+  void ReceiverClick(int channel);
+  void TransmitterClick(int channel);
+  void MultiProcessorClick(int channel);
+  void RisingEdgeClick(int channel);
+  void RxCompleteClick(int channel);
+  void TxCompleteClick(int channel);
+  void DataRegisterEmptyClick(int channel);
+  void SynchronousModeInterlock(int channel);
   void CentreOnDesktop();
 
   UsartSettings& settings_;

@@ -11,7 +11,9 @@
 #include <QTest>
 #include <random>
 #include <set>
+#include <tuple>
 
+#include "preview/request.h"
 #include "settings/usart_settings.h"
 #include "tests/window/helpers.h"
 
@@ -71,24 +73,6 @@ struct Shown {
 };
 
 class FormTest : public testing::Test, public Shown {};
-
-// One channel's controls.
-struct Channel {
-  ctl::CheckBox *uart, *doubleSpeed, *twoStop, *receiver, *transmitter, *multiProcessor, *synchro,
-      *risingEdge, *rxComplete, *txComplete, *empty;
-  ctl::ComboBox *baud, *parity, *charSize;
-  ctl::LabeledEdit* ubrr;
-};
-
-Channel Of(TForm1& f, int channel) {
-  if (channel == 0)
-    return {f.CheckBox3, f.CheckBox1,  f.CheckBox2, f.CheckBox5, f.CheckBox7,
-            f.CheckBox6, f.CheckBox21, f.CheckBox4, f.CheckBox9, f.CheckBox11,
-            f.CheckBox8, f.ComboBox1,  f.ComboBox5, f.ComboBox4, f.LabeledEdit1};
-  return {f.CheckBox10, f.CheckBox13, f.CheckBox12, f.CheckBox14, f.CheckBox16,
-          f.CheckBox15, f.CheckBox22, f.CheckBox20, f.CheckBox18, f.CheckBox19,
-          f.CheckBox17, f.ComboBox6,  f.ComboBox8,  f.ComboBox7,  f.LabeledEdit2};
-}
 
 std::vector<ctl::CheckBox*> AllCheckBoxes(TForm1& f) {
   return {f.CheckBox1,  f.CheckBox2,  f.CheckBox3,  f.CheckBox4,  f.CheckBox5,  f.CheckBox6,
@@ -159,26 +143,26 @@ TEST_F(FormTest, ItemListsAndCaptionsAreTheDesigned) {
                          "11.0592", "12.0000", "14.0000", "14.7456", "16.0000"}));
   for (int c : {0, 1}) {
     SCOPED_TRACE(c);
-    const Channel ch = Of(form, c);
-    EXPECT_EQ(Items(ch.baud), baud);
-    EXPECT_EQ(Items(ch.parity), parity);
-    EXPECT_EQ(Items(ch.charSize), charSize);
-    EXPECT_EQ(ch.uart->text(), c == 0 ? "UART0" : "UART1");
+    const UsartControls& ch = form.Usart[c];
+    EXPECT_EQ(Items(ch.Baud), baud);
+    EXPECT_EQ(Items(ch.Parity), parity);
+    EXPECT_EQ(Items(ch.CharSize), charSize);
+    EXPECT_EQ(ch.Uart->text(), c == 0 ? "UART0" : "UART1");
     const std::pair<QAbstractButton*, QString> captions[] = {
-        {ch.doubleSpeed, "倍速U2X"},
-        {ch.twoStop, "2位停止位"},
-        {ch.receiver, "Enable RX"},
-        {ch.transmitter, "EnableTX"},
-        {ch.multiProcessor, "Multi-Processer Comms Mode"},
-        {ch.synchro, "Synchro"},
-        {ch.risingEdge, "Rising Edge"},
-        {ch.rxComplete, "RX Complete Interrupt"},
-        {ch.txComplete, "TX Complete Interrupt"},
-        {ch.empty, "Data Register Empty Interrupt"},
+        {ch.DoubleSpeed, "倍速U2X"},
+        {ch.TwoStopBits, "2位停止位"},
+        {ch.Receiver, "Enable RX"},
+        {ch.Transmitter, "EnableTX"},
+        {ch.MultiProcessor, "Multi-Processer Comms Mode"},
+        {ch.Synchro, "Synchro"},
+        {ch.RisingEdge, "Rising Edge"},
+        {ch.RxComplete, "RX Complete Interrupt"},
+        {ch.TxComplete, "TX Complete Interrupt"},
+        {ch.DataRegisterEmpty, "Data Register Empty Interrupt"},
     };
     for (const auto& [box, caption] : captions) EXPECT_EQ(box->text(), caption);
-    EXPECT_EQ(ch.ubrr->EditLabel->text(), "UBRR");
-    EXPECT_TRUE(ch.ubrr->isReadOnly());
+    EXPECT_EQ(ch.Ubrr->EditLabel->text(), "UBRR");
+    EXPECT_TRUE(ch.Ubrr->isReadOnly());
   }
   EXPECT_EQ(form.GroupBox1->title(), "UART0");
   EXPECT_EQ(form.GroupBox2->title(), "UART1");
@@ -321,8 +305,8 @@ TEST(Interlock, SynchroKeepsRisingEdgeAndMultiProcessorConsistent) {
       TForm1& f = shown.form;
       const UsartSettings& s = shown.settings;
       const auto channel = [&](int ch) {
-        return ch == 0 ? std::array{f.CheckBox21, f.CheckBox4, f.CheckBox6}
-                       : std::array{f.CheckBox22, f.CheckBox20, f.CheckBox15};
+        const UsartControls& u = f.Usart[ch];
+        return std::array{u.Synchro, u.RisingEdge, u.MultiProcessor};
       };
       const auto boxes = channel(c);
       for (Box b : r.clicks) Click(boxes[b]);
@@ -483,6 +467,101 @@ TEST_F(FormTest, ThePreviewButtonWritesWorkedExample1) {
   EXPECT_EQ(form.Memo1->Lines(), kExample1);
 }
 
+// The request's fields, compared as one value.
+auto Fields(const PreviewRequest& r) {
+  return std::tie(r.McuText, r.UartTicked, r.CharSizeText, r.ParityText, r.Synchro,
+                  r.MultiProcessor, r.RxCompleteInterrupt, r.TxCompleteInterrupt,
+                  r.DataRegisterEmptyInterrupt);
+}
+
+// Each field of the request, on each channel, comes from its own control: a
+// change of one control changes that field of that channel and nothing else.
+TEST(PreviewRequestMapping, EachFieldOnEachChannelIsFedByItsOwnControl) {
+  struct Row {
+    const char* name;
+    std::function<void(const UsartControls&)> act;
+    std::function<void(PreviewRequest&, int channel)> expect;
+  };
+  const Row rows[] = {
+      {"UART box", [](const UsartControls& u) { Click(u.Uart); },
+       [](PreviewRequest& r, int c) { r.UartTicked[c] = !r.UartTicked[c]; }},
+      {"character size", [](const UsartControls& u) { PickItem(u.CharSize, 1); },
+       [](PreviewRequest& r, int c) { r.CharSizeText[c] = "6位"; }},
+      {"typed character size", [](const UsartControls& u) { TypeOver(u.CharSize, "x"); },
+       [](PreviewRequest& r, int c) { r.CharSizeText[c] = "x"; }},
+      {"parity", [](const UsartControls& u) { PickItem(u.Parity, 3); },
+       [](PreviewRequest& r, int c) { r.ParityText[c] = "奇校验"; }},
+      {"synchronous", [](const UsartControls& u) { Click(u.Synchro); },
+       [](PreviewRequest& r, int c) { r.Synchro[c] = true; }},
+      {"multi-processor", [](const UsartControls& u) { Click(u.MultiProcessor); },
+       [](PreviewRequest& r, int c) { r.MultiProcessor[c] = true; }},
+      {"rx complete", [](const UsartControls& u) { Click(u.RxComplete); },
+       [](PreviewRequest& r, int c) { r.RxCompleteInterrupt[c] = true; }},
+      {"tx complete", [](const UsartControls& u) { Click(u.TxComplete); },
+       [](PreviewRequest& r, int c) { r.TxCompleteInterrupt[c] = true; }},
+      {"data register empty", [](const UsartControls& u) { Click(u.DataRegisterEmpty); },
+       [](PreviewRequest& r, int c) { r.DataRegisterEmptyInterrupt[c] = true; }},
+      // Boxes that only the record reflects leave the request's own fields alone.
+      {"double speed", [](const UsartControls& u) { Click(u.DoubleSpeed); },
+       [](PreviewRequest&, int) {}},
+      {"two stop bits", [](const UsartControls& u) { Click(u.TwoStopBits); },
+       [](PreviewRequest&, int) {}},
+      {"baud rate", [](const UsartControls& u) { PickItem(u.Baud, 0); },
+       [](PreviewRequest&, int) {}},
+  };
+  for (int c : {0, 1}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(testing::Message() << "channel " << c << ": " << r.name);
+      Shown shown;
+      PreviewRequest expected = shown.form.BuildPreviewRequest();
+      r.act(shown.form.Usart[c]);
+      r.expect(expected, c);
+      const PreviewRequest request = shown.form.BuildPreviewRequest();
+      EXPECT_EQ(Fields(request), Fields(expected));
+      EXPECT_EQ(&request.Settings, &shown.settings);
+    }
+  }
+}
+
+// Every field at once, with different choices on the two channels, read by
+// the preview button into the preview of a two-USART MCU.
+TEST_F(FormTest, ThePreviewButtonReadsBothChannelsChoices) {
+  PickItem(form.ComboBox3, 4);  // ATMega128 ticks both UART boxes
+  const UsartControls& u0 = form.Usart[0];
+  const UsartControls& u1 = form.Usart[1];
+  PickItem(u0.CharSize, 2);
+  PickItem(u1.CharSize, 4);
+  PickItem(u0.Parity, 2);
+  TypeOver(u1.Parity, "x");
+  Click(u0.Synchro);
+  Click(u1.MultiProcessor);
+  Click(u0.RxComplete);
+  Click(u1.TxComplete);
+  Click(u1.DataRegisterEmpty);
+  Click(u0.Uart);
+
+  const PreviewRequest request = form.BuildPreviewRequest();
+  EXPECT_EQ(request.McuText, "ATMega128");
+  EXPECT_EQ(request.UartTicked, (std::array{false, true}));
+  EXPECT_EQ(request.CharSizeText, (std::array<std::string, 2>{"7位", "9位"}));
+  EXPECT_EQ(request.ParityText, (std::array<std::string, 2>{"偶校验", "x"}));
+  EXPECT_EQ(request.Synchro, (std::array{true, false}));
+  EXPECT_EQ(request.MultiProcessor, (std::array{false, true}));
+  EXPECT_EQ(request.RxCompleteInterrupt, (std::array{true, false}));
+  EXPECT_EQ(request.TxCompleteInterrupt, (std::array{false, true}));
+  EXPECT_EQ(request.DataRegisterEmptyInterrupt, (std::array{false, true}));
+
+  // Only UART1 is ticked, so the preview writes channel 1 alone, with its texts.
+  EXPECT_TRUE(CloseBoxesDuring([&] { Click(form.BitBtn1); }).empty());
+  const QStringList lines = form.Memo1->Lines();
+  EXPECT_TRUE(lines.contains("void Uart1_Init(void)"));
+  EXPECT_FALSE(lines.contains("void Uart0_Init(void)"));
+  EXPECT_TRUE(lines.contains("//字符长度：9位"));
+  EXPECT_TRUE(lines.contains("//奇偶校验：x"));
+  EXPECT_EQ(form.LabeledEdit1->text(), "");
+  EXPECT_EQ(form.LabeledEdit2->text(), "47");
+}
+
 TEST_F(FormTest, AFailingPreviewShowsTheErrorAndKeepsTheHeader) {
   Click(form.BitBtn1);
   TypeOver(form.ComboBox1, "0");
@@ -571,40 +650,40 @@ TEST(Replay, RandomInputKeepsTheBoxesAndTheRecordConsistent) {
     EXPECT_EQ(OuterWidth(f), IsDualUsartMcu(f.ComboBox3->currentText().toStdString()) ? 673 : 457);
     EXPECT_EQ(s.RegC[1] & 0x80, 0);
     for (int c : {0, 1}) {
-      const Channel ch = Of(f, c);
+      const UsartControls& ch = f.Usart[c];
       for (int reg : {s.RegA[c], s.RegB[c], s.RegC[c]}) EXPECT_EQ(reg & ~0xFF, 0);
       EXPECT_EQ(s.RegA[c] & 0xFC, 0);
       EXPECT_EQ(s.RegB[c] & 0x03, 0);
-      const bool sync = ch.synchro->isChecked();
-      EXPECT_EQ(ch.risingEdge->isEnabled(), sync);
-      EXPECT_EQ(ch.multiProcessor->isEnabled(), !sync);
+      const bool sync = ch.Synchro->isChecked();
+      EXPECT_EQ(ch.RisingEdge->isEnabled(), sync);
+      EXPECT_EQ(ch.MultiProcessor->isEnabled(), !sync);
       if (sync) {
-        EXPECT_FALSE(ch.multiProcessor->isChecked());
+        EXPECT_FALSE(ch.MultiProcessor->isChecked());
       } else {
-        EXPECT_FALSE(ch.risingEdge->isChecked());
+        EXPECT_FALSE(ch.RisingEdge->isChecked());
       }
       EXPECT_EQ((s.RegC[c] & 0x40) != 0, sync);
-      EXPECT_EQ((s.RegC[c] & 0x01) != 0, ch.risingEdge->isChecked());
-      EXPECT_EQ((s.RegA[c] & 0x01) != 0, ch.multiProcessor->isChecked());
-      EXPECT_EQ((s.RegA[c] & 0x02) != 0, ch.doubleSpeed->isChecked());
-      EXPECT_EQ(s.SpeedDivisor[c], ch.doubleSpeed->isChecked() ? 1 : 2);
-      EXPECT_EQ((s.RegC[c] & 0x08) != 0, ch.twoStop->isChecked());
-      EXPECT_EQ((s.RegB[c] & 0x10) != 0, ch.receiver->isChecked());
-      EXPECT_EQ((s.RegB[c] & 0x08) != 0, ch.transmitter->isChecked());
-      EXPECT_EQ((s.RegB[c] & 0x80) != 0, ch.rxComplete->isChecked());
-      EXPECT_EQ((s.RegB[c] & 0x40) != 0, ch.txComplete->isChecked());
-      EXPECT_EQ((s.RegB[c] & 0x20) != 0, ch.empty->isChecked());
-      const int size = ch.charSize->ItemIndex();
+      EXPECT_EQ((s.RegC[c] & 0x01) != 0, ch.RisingEdge->isChecked());
+      EXPECT_EQ((s.RegA[c] & 0x01) != 0, ch.MultiProcessor->isChecked());
+      EXPECT_EQ((s.RegA[c] & 0x02) != 0, ch.DoubleSpeed->isChecked());
+      EXPECT_EQ(s.SpeedDivisor[c], ch.DoubleSpeed->isChecked() ? 1 : 2);
+      EXPECT_EQ((s.RegC[c] & 0x08) != 0, ch.TwoStopBits->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x10) != 0, ch.Receiver->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x08) != 0, ch.Transmitter->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x80) != 0, ch.RxComplete->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x40) != 0, ch.TxComplete->isChecked());
+      EXPECT_EQ((s.RegB[c] & 0x20) != 0, ch.DataRegisterEmpty->isChecked());
+      const int size = ch.CharSize->ItemIndex();
       const int* bits = size >= 0 ? charSize[size] : noCharSize;
       EXPECT_EQ((s.RegB[c] & 0x04) != 0, bits[0]);
       EXPECT_EQ((s.RegC[c] & 0x04) != 0, bits[1]);
       EXPECT_EQ((s.RegC[c] & 0x02) != 0, bits[2]);
-      if (const int p = ch.parity->ItemIndex(); p >= 0) {
+      if (const int p = ch.Parity->ItemIndex(); p >= 0) {
         EXPECT_EQ((s.RegC[c] & 0x20) != 0, parity[p][0]);
         EXPECT_EQ((s.RegC[c] & 0x10) != 0, parity[p][1]);
       }
-      if (ch.baud->ItemIndex() >= 0) {
-        EXPECT_EQ(s.BaudRate[c], ch.baud->currentText().toInt());
+      if (ch.Baud->ItemIndex() >= 0) {
+        EXPECT_EQ(s.BaudRate[c], ch.Baud->currentText().toInt());
       }
     }
   };
