@@ -2,5 +2,7 @@
 
 #include <QIcon>
 
-// The program's 32 x 32 icon, drawn at start-up: a chip with a serial line.
+// The program's icon, a chip with a serial line, at every size installed in
+// the icon theme (16 to 256 px). The PNGs are rendered from icon.svg at
+// build time and built into the program.
 QIcon AppIcon();

@@ -5,6 +5,10 @@
 
 int main(int argc, char* argv[]) {
   Application application(argc, argv);
+  // Ties the window to the installed desktop entry. Name and display name
+  // stay Qt's defaults: the error box's caption is the program file's name,
+  // and a display name would be appended to the window title.
+  QGuiApplication::setDesktopFileName(QStringLiteral(APP_ID));
   QApplication::setWindowIcon(AppIcon());
 
   UsartSettings settings{};  // every field zero until the first show

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR and checks what a desktop finds
+# there.
+#   install_test.sh layout|desktop|metainfo <build dir> <source dir>
+set -euo pipefail
+check=$1 build=$2 source=$(realpath "$3")
+
+id=example.brisolde.usartcfg
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+cd "$stage/usr"
+desktop=share/applications/$id.desktop
+metainfo=share/metainfo/$id.metainfo.xml
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The one value of a key in the entry's [Desktop Entry] group.
+entry() {
+  local values
+  values=$(sed -n '/^\[Desktop Entry\]/,/^\[/p' "$desktop" | sed -n "s/^$1=//p")
+  [[ $(wc -l <<<"$values") == 1 && -n $values ]] || fail "$desktop: no single $1"
+  echo "$values"
+}
+
+case $check in
+  layout)
+    expected=(
+      bin/usartcfg
+      "$desktop"
+      share/icons/hicolor/128x128/apps/$id.png
+      share/icons/hicolor/16x16/apps/$id.png
+      share/icons/hicolor/256x256/apps/$id.png
+      share/icons/hicolor/32x32/apps/$id.png
+      share/icons/hicolor/48x48/apps/$id.png
+      share/icons/hicolor/64x64/apps/$id.png
+      share/icons/hicolor/scalable/apps/$id.svg
+      "$metainfo"
+    )
+    diff -u <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) \
+      <(find . -mindepth 1 ! -type d -printf '%P\n' | LC_ALL=C sort) ||
+      fail "the installed files differ from the expected ones (- expected, + installed)"
+    # Nothing but the files' own folders.
+    leftover=$(find . -mindepth 1 -type d -empty -printf '%P\n')
+    [[ -z $leftover ]] || fail "empty folders installed: $leftover"
+
+    [[ -x bin/usartcfg ]] || fail "bin/usartcfg is not executable"
+    file -b bin/usartcfg | grep -q '^ELF .* executable' || fail "bin/usartcfg is not a program"
+    for size in 16 32 48 64 128 256; do
+      png=share/icons/hicolor/${size}x${size}/apps/$id.png
+      file -b "$png" | grep -q "^PNG image data, $size x $size," ||
+        fail "$png is not a $size px PNG: $(file -b "$png")"
+    done
+    cmp -s share/icons/hicolor/scalable/apps/$id.svg "$source/window/icon.svg" ||
+      fail "the scalable icon is not the program's icon.svg"
+    ;;
+
+  desktop)
+    out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+    [[ -z $out ]] || fail "desktop-file-validate is not clean: $out"
+
+    [[ $(entry Categories) == "Development;Electronics;" ]] || fail "Categories: $(entry Categories)"
+    for key in Name Comment; do
+      entry "$key" >/dev/null
+      entry "$key\[zh_CN\]" | LC_ALL=C.UTF-8 grep -qP '\p{Han}' || fail "$key[zh_CN] is not Chinese"
+    done
+    # Exec and Icon resolve to what was installed; the window's WM_CLASS is
+    # the program's file name.
+    exec=$(entry Exec)
+    [[ $exec == usartcfg ]] || fail "Exec=$exec does not start bin/usartcfg"
+    [[ -x bin/$exec ]] || fail "Exec=$exec is not installed in bin/"
+    [[ $(entry TryExec) == "$exec" ]] || fail "TryExec differs from Exec"
+    [[ $(entry StartupWMClass) == "$exec" ]] || fail "StartupWMClass is not the program's name"
+    icon=$(entry Icon)
+    [[ $icon == "$id" ]] || fail "Icon=$icon is not the application id"
+    for theme in 16x16/apps/$icon.png 256x256/apps/$icon.png scalable/apps/$icon.svg; do
+      [[ -f share/icons/hicolor/$theme ]] || fail "Icon=$icon has no hicolor/$theme"
+    done
+    ;;
+
+  metainfo)
+    # The id's domain is the reserved .example one, which the validator does
+    # not know as a top-level domain; it reports nothing else.
+    out=$(appstreamcli validate --no-net --strict --override=cid-maybe-not-rdns=pedantic \
+      "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+    ! grep -q '^[EWI]:' <<<"$out" || fail "appstreamcli is not clean: $out"
+
+    tag() { sed -n "s|^ *<$1\( [^>]*\)\?>\(.*\)</$1>$|\2|p" "$metainfo"; }
+    [[ $(tag id) == "$id" ]] || fail "<id> is $(tag id)"
+    [[ $(tag launchable) == "$id.desktop" && -f share/applications/$(tag launchable) ]] ||
+      fail "<launchable> $(tag launchable) is not the installed desktop entry"
+    [[ $(tag binary) == usartcfg && -x bin/$(tag binary) ]] || fail "<binary> $(tag binary)"
+    grep -q '<release version="1\.0\.0" ' "$metainfo" || fail "no release 1.0.0"
+    grep -q '<content_rating type="oars-1\.1"/>' "$metainfo" || fail "no content rating"
+    grep -q '<image type="source">https://' "$metainfo" || fail "no screenshot"
+    ;;
+
+  *)
+    fail "unknown check $check"
+    ;;
+esac

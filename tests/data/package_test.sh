@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds the .deb, installs it on this machine with apt, starts the installed
+# program on an X server of its own and finds its window, then purges the
+# package and checks that nothing of it is left.
+#   package_test.sh <build dir>
+set -euo pipefail
+build=$(realpath "$1")
+package=usartcfg
+title="Torvane V1.0"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+apt() {
+  DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=600 "$@"
+}
+status() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true; }
+
+[[ $EUID == 0 ]] || fail "installing a package needs root"
+
+# Runs from several checkouts on one machine would share the one package.
+exec 9>/run/lock/usartcfg-package-test.lock
+flock -w 1200 9 || fail "another package test kept the lock too long"
+[[ $(status) != installed ]] || fail "$package is installed already; this test would remove it"
+
+work=$(mktemp -d)
+chmod 755 "$work"  # apt reads the .deb as its own user
+installed=
+app=
+xvfb=
+cleanup() {
+  [[ -z $app ]] || kill "$app" 2>/dev/null || true
+  [[ -z $xvfb ]] || kill "$xvfb" 2>/dev/null || true
+  [[ -z $installed ]] || apt purge "$package" >/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The package.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(cat "$work/cpack.log")"
+debs=("$work"/*.deb)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "cpack made ${debs[*]}"
+deb=${debs[0]}
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == "$package" ]] || fail "Package: $(field Package)"
+[[ $(field Version) == 1.0.0 ]] || fail "Version: $(field Version)"
+[[ $(field Section) == electronics ]] || fail "Section: $(field Section)"
+[[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+[[ -n $(field Description) ]] || fail "no Description"
+# Found by dpkg-shlibdeps, not written by hand.
+field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt Widgets: $(field Depends)"
+field Depends | grep -q 'libc6' || fail "Depends lacks the C library: $(field Depends)"
+
+# Install it, as a user would.
+installed=yes
+apt install "$deb" >"$work/apt.log" 2>&1 || fail "apt install: $(cat "$work/apt.log")"
+[[ $(status) == installed ]] || fail "dpkg does not list $package as installed"
+hash -r
+[[ $(command -v usartcfg) == /usr/bin/usartcfg ]] || fail "usartcfg is not on PATH: $(command -v usartcfg)"
+mapfile -t files < <(dpkg-query -L "$package" | while read -r f; do [[ -d $f ]] || echo "$f"; done)
+for f in /usr/bin/usartcfg /usr/share/applications/example.brisolde.usartcfg.desktop \
+  /usr/share/metainfo/example.brisolde.usartcfg.metainfo.xml \
+  /usr/share/icons/hicolor/scalable/apps/example.brisolde.usartcfg.svg; do
+  [[ " ${files[*]} " == *" $f "* && -f $f ]] || fail "the package did not install $f"
+done
+
+# Start it from PATH on a display of its own, with no window manager.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n1 "$work/display")
+QT_QPA_PLATFORM=xcb usartcfg >"$work/app.log" 2>&1 &
+app=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --class '^usartcfg$' | head -n1) ||
+  fail "no usartcfg window: $(cat "$work/app.log")"
+kill -0 "$app" || fail "usartcfg exited: $(cat "$work/app.log")"
+
+# The window manager ties the window to the entry by WM_CLASS.
+wmclass=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/example.brisolde.usartcfg.desktop)
+[[ $(xprop -id "$window" WM_CLASS) == "WM_CLASS(STRING) = \"usartcfg\", \"$wmclass\"" ]] ||
+  fail "$(xprop -id "$window" WM_CLASS) does not match StartupWMClass=$wmclass"
+# The title rotates once a second and comes back every three: it must be
+# the bare title, with nothing appended by the toolkit.
+seen=
+for _ in $(seq 50); do
+  seen=$(xprop -id "$window" _NET_WM_NAME WM_NAME)
+  [[ $seen == "_NET_WM_NAME(UTF8_STRING) = \"$title\""$'\n'"WM_NAME("*") = \"$title\"" ]] &&
+    break
+  seen="never titled \"$title\"; last: $seen"
+  sleep 0.1
+done
+[[ $seen != never* ]] || fail "$seen"
+# An error box is captioned with the program file's name.
+xdotool windowfocus --sync "$window" mousemove --window "$window" 60 90 click 1 \
+  key ctrl+a type x
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^usartcfg$' | head -n1) ||
+  fail "typing x as the baud rate showed no error box captioned usartcfg"
+[[ $(xprop -id "$box" _NET_WM_NAME) == '_NET_WM_NAME(UTF8_STRING) = "usartcfg"' ]] ||
+  fail "error box: $(xprop -id "$box" _NET_WM_NAME)"
+xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG' ||
+  fail "the window captioned usartcfg is no dialog: $(xprop -id "$box" _NET_WM_WINDOW_TYPE)"
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=
+
+# Remove it, as a user would, and look for what is left.
+apt purge "$package" >>"$work/apt.log" 2>&1 || fail "apt purge: $(cat "$work/apt.log")"
+installed=
+[[ $(status) != installed && $(status) != config-files ]] || fail "dpkg still lists $package: $(status)"
+hash -r
+! command -v usartcfg >/dev/null || fail "usartcfg is still on PATH"
+for f in "${files[@]}"; do
+  [[ ! -e $f && ! -L $f ]] || fail "$f is left after purge"
+done
+echo "installed, started and purged ${deb##*/} (${#files[@]} files)"

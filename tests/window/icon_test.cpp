@@ -1,0 +1,68 @@
+#include "window/icon.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <algorithm>
+
+#include "settings/usart_settings.h"
+#include "window/form.h"
+
+namespace {
+
+// The sizes the icon theme gets; the window must offer the same pictures.
+const QList<QSize> kThemeSizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+
+TEST(AppIcon, OffersEveryThemeSize) {
+  QList<QSize> sizes = AppIcon().availableSizes();
+  std::sort(sizes.begin(), sizes.end(),
+            [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+  EXPECT_EQ(sizes, kThemeSizes);
+}
+
+// A point of the picture on its 32 x 32 design grid, away from every edge
+// of the shape it lies in, and the colour it must have.
+struct Probe {
+  const char* what;
+  double x, y;
+  QColor colour;
+};
+
+const Probe kProbes[] = {
+    {"corner, outside the chip", 1, 1, QColor(0, 0, 0, 0)},
+    {"left pin", 6, 8, QColor(192, 192, 192)},
+    {"right pin", 26, 24, QColor(192, 192, 192)},
+    {"package", 16, 10, QColor(0, 0, 0)},
+    {"pin-1 mark", 11.5, 7.5, QColor(255, 255, 255)},
+    {"wave, low", 10, 22, QColor(255, 255, 0)},
+    {"wave, high", 14, 14, QColor(255, 255, 0)},
+    {"wave, rising edge", 16, 18, QColor(255, 255, 0)},
+};
+
+// The chip with its square wave at every size from the design size up
+// (smaller renderings blur the 1-unit details by design).
+TEST(AppIcon, ShowsTheChipAtEverySize) {
+  const QIcon icon = AppIcon();
+  for (const QSize& size : kThemeSizes) {
+    if (size.width() < 32) continue;
+    const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), size);
+    const double scale = size.width() / 32.0;
+    for (const Probe& probe : kProbes) {
+      const QColor seen = image.pixelColor(int(probe.x * scale), int(probe.y * scale));
+      EXPECT_EQ(seen.name(QColor::HexArgb), probe.colour.name(QColor::HexArgb))
+          << probe.what << " at " << size.width() << " px";
+    }
+  }
+}
+
+TEST(AppIcon, IsTheWindowsIcon) {
+  UsartSettings settings{};
+  TForm1 form(settings);
+  EXPECT_EQ(form.windowIcon().pixmap(32).toImage(), AppIcon().pixmap(32).toImage());
+}
+
+}  // namespace
