@@ -20,7 +20,7 @@ status() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true
 [[ $EUID == 0 ]] || fail "installing a package needs root"
 
 # Runs from several checkouts on one machine would share the one package.
-exec 9>/run/lock/usartcfg-package-test.lock
+exec 9>/tmp/usartcfg-package-test.lock
 flock -w 1200 9 || fail "another package test kept the lock too long"
 [[ $(status) != installed ]] || fail "$package is installed already; this test would remove it"
 
