@@ -11,8 +11,10 @@
 
 #include "preview/generator.h"
 #include "preview/request.h"
+#include "settings/baud_check.h"
 #include "settings/options.h"
 #include "window/application.h"
+#include "window/baud_verdict.h"
 #include "window/icon.h"
 
 namespace {
@@ -285,6 +287,7 @@ void TForm1::FormShow() {
   Memo1->Clear();
 
   ResetSettings(settings_);
+  RefreshBaudVerdicts();
 }
 
 void TForm1::ApplyLayout(McuFamily family) {
@@ -328,7 +331,10 @@ void TForm1::ComboBox4Change() { CharSizeChange(0); }
 void TForm1::ComboBox7Change() { CharSizeChange(1); }
 void TForm1::ComboBox5Change() { ParityChange(0); }
 void TForm1::ComboBox8Change() { ParityChange(1); }
-void TForm1::ComboBox2Change() { SetCrystalFromText(settings_, Utf8(ComboBox2->currentText())); }
+void TForm1::ComboBox2Change() {
+  SetCrystalFromText(settings_, Utf8(ComboBox2->currentText()));
+  RefreshBaudVerdicts();
+}
 
 void TForm1::ComboBox3Change() {
   const std::string mcu = Utf8(ComboBox3->currentText());
@@ -345,6 +351,7 @@ void TForm1::ComboBox3Change() {
     CheckBox3->setChecked(true);
     CheckBox10->setChecked(false);
   }
+  RefreshBaudVerdicts();
 }
 
 void TForm1::CheckBox1Click() { DoubleSpeedClick(0); }
@@ -370,13 +377,19 @@ void TForm1::CheckBox22Click() { SynchronousModeInterlock(1); }
 
 void TForm1::BaudChange(int c) {
   SetBaudFromText(settings_, c, Utf8(Usart[c].Baud->currentText()));
+  RefreshBaudVerdict(c);
 }
 void TForm1::CharSizeChange(int c) {
   SetCharacterSize(settings_, c, Usart[c].CharSize->ItemIndex());
+  RefreshBaudVerdict(c);
 }
-void TForm1::ParityChange(int c) { SetParity(settings_, c, Usart[c].Parity->ItemIndex()); }
+void TForm1::ParityChange(int c) {
+  SetParity(settings_, c, Usart[c].Parity->ItemIndex());
+  RefreshBaudVerdict(c);
+}
 void TForm1::DoubleSpeedClick(int c) {
   SetDoubleSpeed(settings_, c, Usart[c].DoubleSpeed->isChecked());
+  RefreshBaudVerdict(c);
 }
 void TForm1::TwoStopBitsClick(int c) {
   SetTwoStopBits(settings_, c, Usart[c].TwoStopBits->isChecked());
@@ -421,6 +434,16 @@ void TForm1::SynchronousModeInterlock(int channel) {
     u.RisingEdge->Click();  // clears UCPOL either way
     u.MultiProcessor->setEnabled(true);
   }
+  RefreshBaudVerdict(channel);
+}
+
+void TForm1::RefreshBaudVerdict(int channel) {
+  ShowBaudVerdict(*Usart[channel].Baud, CheckBaud(settings_, channel));
+}
+
+void TForm1::RefreshBaudVerdicts() {
+  RefreshBaudVerdict(0);
+  RefreshBaudVerdict(1);
 }
 
 PreviewRequest TForm1::BuildPreviewRequest() const {

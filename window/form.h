@@ -204,6 +204,10 @@ class TForm1 : public QWidget, public PreviewSink {
   void DataRegisterEmptyClick(int channel);
   void SynchronousModeInterlock(int channel);
   void CentreOnDesktop();
+  // The receiver's verdict on the channel's baud rate, on its baud box. Runs
+  // after each option operation that the verdict depends on has succeeded.
+  void RefreshBaudVerdict(int channel);
+  void RefreshBaudVerdicts();
 
   UsartSettings& settings_;
   bool shown_ = false;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include "settings/baud_check.h"
+#include "window/controls.h"
+
+// How a baud box shows the receiver's verdict on its rate: a text colour and a
+// tooltip in the window's language, with the data sheets' register names.
+
+// Dark orange for Marginal; red for Bad, OutOfRange and Failed; an invalid
+// colour (the box's normal text colour) for Good and NotApplicable.
+QColor VerdictColor(BaudVerdict verdict);
+
+// UBRR, real baud rate, error, D and speed mode, the allowed range and the
+// verdict in words, one per line; for Marginal and Bad also the other speed
+// mode's error when that is better. Numbers use the current decimal separator.
+QString VerdictToolTip(const BaudCheck& check);
+
+// Puts the colour and the tooltip on a baud box; its text and list stay.
+void ShowBaudVerdict(ctl::ComboBox& box, const BaudCheck& check);
