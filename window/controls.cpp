@@ -1,7 +1,9 @@
 #include "window/controls.h"
 
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -179,6 +181,17 @@ void Memo::AddLine(const QString& line) {
   if (lines_ > 0) cursor.insertBlock();
   cursor.insertText(line);
   ++lines_;
+}
+
+void Memo::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu(event->pos());
+  if (!actions().isEmpty()) {
+    menu->addSeparator();
+    menu->addActions(actions());
+  }
+  // As Qt's own: a popup that deletes itself when it closes.
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 QStringList Memo::Lines() const {

@@ -104,7 +104,8 @@ class LabeledEdit : public QLineEdit {
   void moveEvent(QMoveEvent* event) override;
 };
 
-// Read-only text pane filled line by line.
+// Read-only text pane filled line by line. Its context menu is Qt's own
+// (Copy, Select All) followed by the actions added to the pane.
 class Memo : public QPlainTextEdit {
  public:
   explicit Memo(QWidget* parent);
@@ -112,6 +113,9 @@ class Memo : public QPlainTextEdit {
   void Clear();
   void AddLine(const QString& line);
   QStringList Lines() const;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   int lines_ = 0;  // an empty document cannot tell "no line" from one empty line

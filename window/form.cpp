@@ -1,5 +1,6 @@
 #include "window/form.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -75,6 +76,16 @@ QList<QWidget*> PanelTabOrder(const UsartControls& c) {
           c.Synchro};
 }
 
+// A preview as the text of a source file, one line ending in a newline each;
+// the pane and the UBRR fields stay out of it.
+class TextSink : public PreviewSink {
+ public:
+  std::string Text;
+  void ClearLines() override { Text.clear(); }
+  void AddLine(const std::string& line) override { Text += line + '\n'; }
+  void SetUbrrText(int, const std::string&) override {}
+};
+
 }  // namespace
 
 TForm1::TForm1(UsartSettings& settings)
@@ -91,6 +102,11 @@ TForm1::TForm1(UsartSettings& settings)
   Memo1 = Place(new ctl::Memo(this), 224, 96, 217, 281);
   BitBtn1 = Place(new ctl::Button(this, "代码预览"), 248, 384, 73, 25);
   MakeBold(BitBtn1);
+
+  CopyAvrGcc = new QAction(QStringLiteral("复制为 avr-gcc 代码"), Memo1);
+  CopyAvrGcc->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  CopyAvrGcc->setShortcutContext(Qt::WidgetShortcut);
+  Memo1->addAction(CopyAvrGcc);
 
   GroupBox1 = Place(new QGroupBox("UART0", this), 8, 8, 209, 369);
   Usart[0] = BuildUsartPanel(GroupBox1, "UART0", 73);
@@ -239,6 +255,9 @@ void TForm1::Wire() {
   Label4->OnMouseMove = run(&TForm1::Label4MouseMove);
   Label4->OnMouseLeave = run(&TForm1::Label4MouseLeave);
   Label4->OnClick = run(&TForm1::Label4Click);
+
+  connect(CopyAvrGcc, &QAction::triggered, this,
+          [this] { Application::Dispatch([this] { CopyAvrGccClick(); }); });
 
   connect(Timer1, &QTimer::timeout, this,
           [this] { Application::Dispatch([this] { Timer1Timer(); }); });
@@ -446,8 +465,10 @@ void TForm1::RefreshBaudVerdicts() {
   RefreshBaudVerdict(1);
 }
 
-PreviewRequest TForm1::BuildPreviewRequest() const {
-  PreviewRequest request{.McuText = Utf8(ComboBox3->currentText()), .Settings = settings_};
+PreviewRequest TForm1::BuildPreviewRequest() const { return BuildPreviewRequest(settings_); }
+
+PreviewRequest TForm1::BuildPreviewRequest(UsartSettings& record) const {
+  PreviewRequest request{.McuText = Utf8(ComboBox3->currentText()), .Settings = record};
   for (int c : {0, 1}) {
     const UsartControls& u = Usart[c];
     request.UartTicked[c] = u.Uart->isChecked();
@@ -460,6 +481,16 @@ PreviewRequest TForm1::BuildPreviewRequest() const {
     request.DataRegisterEmptyInterrupt[c] = u.DataRegisterEmpty->isChecked();
   }
   return request;
+}
+
+void TForm1::CopyAvrGccClick() {
+  // The calculation stores Ubrr: a scratch record keeps the real one as the
+  // last preview left it.
+  UsartSettings scratch = settings_;
+  TextSink sink;
+  GeneratePreview(BuildPreviewRequest(scratch), sink, CodeStyle::AvrGcc);
+  // Reached only when the whole fragment was generated.
+  QGuiApplication::clipboard()->setText(QString::fromStdString(sink.Text));
 }
 
 void TForm1::BitBtn1Click() { GeneratePreview(BuildPreviewRequest(), *this); }

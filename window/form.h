@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QGroupBox>
 #include <QMargins>
 #include <QTimer>
@@ -154,6 +155,15 @@ class TForm1 : public QWidget, public PreviewSink {
   // What a press of the preview button reads: the record, the MCU text and
   // each channel's texts and ticks as they stand.
   PreviewRequest BuildPreviewRequest() const;
+  // The same texts and ticks with another record in place of the window's.
+  PreviewRequest BuildPreviewRequest(UsartSettings& record) const;
+
+  // The pane's context-menu item "复制为 avr-gcc 代码", also Ctrl+Shift+C while
+  // the pane has the focus.
+  QAction* CopyAvrGcc;
+  // Puts the avr-gcc form of the current choices on the clipboard and
+  // changes nothing else: not the pane, the UBRR fields or the record.
+  void CopyAvrGccClick();
 
   // Title rotation, site link and the preview button's pressed colour.
   void Timer1Timer();
