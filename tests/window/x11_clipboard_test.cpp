@@ -1,0 +1,107 @@
+// The avr-gcc copy on a real display: a right click or the shortcut, driven
+// by xdotool, and the text read back by another client (xclip).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+
+#include "settings/usart_settings.h"
+#include "window/form.h"
+
+namespace {
+
+// Worked example 1, the start-up choices, in avr-gcc form, as a file's text.
+const QString kExample1AvrGcc =
+    "//----------------------------------------------------------------------\n"
+    "//程序由KestovaV1.0自动生成     \n"
+    "//MCU系统的处理器为：    ATMega16\n"
+    "//MCU系统的晶振频率：    7.3728 Mhz\n"
+    "//-------------------------------------------------------------------\n"
+    "\n"
+    "#include <avr/io.h>\n"
+    "#include <avr/interrupt.h>\n"
+    "//-------------------------------------------------------------------\n"
+    "//串口初始化子程序\n"
+    "//字符长度：8位\n"
+    "//奇偶校验：禁止\n"
+    "//通讯模式：异步\n"
+    "//-------------------------------------------------------------------\n"
+    "void Uart_Init(void)\n"
+    "{\n"
+    "    UCSRB  =  0x00;     //disable while setting baud rate\n"
+    "    UCSRA  =  0x00;     //Bit1为1则倍速发送\n"
+    "    UCSRC  =  0x86;  \n"
+    "    UBRRL  =  0x2F;     //波特率：9600 Bps\n"
+    "    UBRRH  =  0x00;     //误差率：0.000%\n"
+    "    UCSRB  =  0x00;  \n"
+    "}\n";
+
+// Runs a tool against the display while our event loop goes on, so that the
+// window can answer it (xclip asks us for the clipboard). Gives its stdout.
+QByteArray Tool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForStarted()) {
+    ADD_FAILURE() << program.toStdString() << " is missing";
+    return {};
+  }
+  const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+  EXPECT_TRUE(done && process.exitCode() == 0)
+      << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+  return process.readAllStandardOutput();
+}
+
+void ClickAt(const QPoint& global, int button) {
+  Tool("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()), "click",
+                   QString::number(button)});
+}
+
+QString XClipboard() { return QString::fromUtf8(Tool("xclip", {"-o", "-selection", "clipboard"})); }
+
+class X11ClipboardTest : public testing::Test {
+ protected:
+  X11ClipboardTest() {
+    form.show();
+    form.activateWindow();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QGuiApplication::clipboard()->setText("on the clipboard before");
+  }
+
+  QPoint InPane() const { return form.Memo1->viewport()->mapToGlobal(QPoint(40, 40)); }
+
+  UsartSettings settings{};
+  TForm1 form{settings};
+};
+
+TEST_F(X11ClipboardTest, RightClickThePaneAndPickTheItem) {
+  ClickAt(InPane(), 3);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible();
+  }));
+  ASSERT_TRUE(menu->actions().contains(form.CopyAvrGcc));
+  ClickAt(menu->mapToGlobal(menu->actionGeometry(form.CopyAvrGcc).center()), 1);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+
+  EXPECT_EQ(XClipboard(), kExample1AvrGcc);
+  EXPECT_TRUE(form.Memo1->Lines().isEmpty());
+}
+
+TEST_F(X11ClipboardTest, ShortcutWithTheFocusInThePane) {
+  ClickAt(InPane(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Memo1->hasFocus(); }));
+  Tool("xdotool", {"key", "ctrl+shift+c"});
+  EXPECT_TRUE(QTest::qWaitFor(
+      [] { return QGuiApplication::clipboard()->text() != "on the clipboard before"; }));
+  EXPECT_EQ(XClipboard(), kExample1AvrGcc);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Tests that need a real X server: each run starts its own Xvfb with openbox
+// and runs the program's window on it through Qt's xcb platform.
+
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+
+#include <QProcess>
+#include <QThread>
+#include <QtGlobal>
+#include <csignal>
+#include <memory>
+
+#include "window/application.h"
+
+namespace {
+
+// Dies with the test program, however that ends.
+void StartChild(QProcess& process, const QString& program, const QStringList& arguments) {
+  process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  process.start(program, arguments);
+}
+
+class XServer : public testing::Environment {
+ public:
+  XServer(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+  void SetUp() override {
+    // Xvfb picks a free display and writes its number to stdout.
+    StartChild(xvfb_, "Xvfb",
+               {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb_.waitForStarted()) << "Xvfb is missing; scripts/dev test installs xvfb";
+    ASSERT_TRUE(xvfb_.waitForReadyRead(30000)) << xvfb_.readAllStandardError().toStdString();
+    const QByteArray display = ":" + xvfb_.readLine().trimmed();
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("LC_ALL", "C.UTF-8");
+
+    StartChild(openbox_, "openbox", {});
+    ASSERT_TRUE(openbox_.waitForStarted()) << "openbox is missing";
+    // openbox is ready once it announces itself on the root window.
+    bool managed = false;
+    for (int i = 0; i < 100 && !managed; ++i) {
+      QProcess xprop;
+      xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+      managed = xprop.waitForFinished() && xprop.readAll().contains("window id");
+      if (!managed) QThread::msleep(100);
+    }
+    ASSERT_TRUE(managed) << "openbox did not take the display";
+
+    application_ = std::make_unique<Application>(argc_, argv_);
+  }
+
+  void TearDown() override {
+    application_.reset();
+    for (QProcess* process : {&openbox_, &xvfb_}) {
+      process->terminate();
+      process->waitForFinished();
+    }
+  }
+
+ private:
+  int& argc_;
+  char** argv_;
+  QProcess xvfb_;
+  QProcess openbox_;
+  std::unique_ptr<Application> application_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // Only a run starts the server; listing the tests needs none.
+  testing::AddGlobalTestEnvironment(new XServer(argc, argv));
+  return RUN_ALL_TESTS();
+}
