@@ -28,6 +28,8 @@ void Application::ReportFailure(const std::exception& failure) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                   QString::fromStdString(MessageWithFullStop(message)), QMessageBox::Ok,
                   QApplication::activeWindow());
+  // The message quotes what the user typed; "<b>" or "&lt;" there is text.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

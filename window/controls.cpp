@@ -115,6 +115,17 @@ void Button::mouseReleaseEvent(QMouseEvent* event) {
   Application::Dispatch(OnMouseUp);
 }
 
+// Qt presses a button on Return only in a dialog; desktop users expect it of
+// the focused button anywhere. The mouse handlers do not run.
+void Button::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
 Label::Label(QWidget* parent, const QString& caption) : QLabel(caption, parent) {
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setMouseTracking(true);

@@ -60,7 +60,7 @@ class Button : public QPushButton {
  public:
   Button(QWidget* parent, const QString& caption);
 
-  Handler OnClick;      // mouse or keyboard
+  Handler OnClick;      // mouse, or Space, Return or Enter while it has the focus
   Handler OnMouseDown;  // any mouse button pressed on it
   Handler OnMouseUp;    // that button released
 
@@ -69,6 +69,7 @@ class Button : public QPushButton {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Text at the top left of its rectangle; never takes the focus.

@@ -145,11 +145,33 @@ TEST_F(FeedbackTest, PreviewButtonIsBlueOnlyWhileAMouseButtonIsHeld) {
 
 TEST_F(FeedbackTest, KeyboardPressWritesThePreviewWithoutColour) {
   const QColor designed = ButtonColour();
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {
+      {"Space", Qt::Key_Space, Qt::NoModifier},
+      {"Return", Qt::Key_Return, Qt::NoModifier},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+  };
+  for (const auto& [name, key, modifiers] : keys) {
+    SCOPED_TRACE(name);
+    form.Memo1->Clear();
+    form.LabeledEdit1->clear();
+    form.BitBtn1->setFocus();
+    QTest::keyClick(form.BitBtn1, key, modifiers);
+    EXPECT_EQ(form.Memo1->Lines().size(), 21);
+    EXPECT_EQ(form.LabeledEdit1->text(), "47");
+    EXPECT_EQ(ButtonColour(), designed);
+  }
+}
+
+// Return with a modifier is no press: Ctrl+Return and the like belong to the
+// window, not to the button.
+TEST_F(FeedbackTest, ReturnWithAModifierDoesNotPress) {
   form.BitBtn1->setFocus();
-  QTest::keyClick(form.BitBtn1, Qt::Key_Space);
-  EXPECT_EQ(form.Memo1->Lines().size(), 21);
-  EXPECT_EQ(form.LabeledEdit1->text(), "47");
-  EXPECT_EQ(ButtonColour(), designed);
+  QTest::keyClick(form.BitBtn1, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(form.Memo1->Lines().isEmpty());
 }
 
 }  // namespace

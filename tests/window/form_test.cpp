@@ -438,6 +438,13 @@ TEST_F(FormTest, ARejectedNumberShowsTheErrorAndTheSettingKeepsItsValue) {
        "", "'' is not a valid integer value."},
       {"text in the crystal box", form.ComboBox2, [&] { TypeOver(form.ComboBox2, "z"); }, "z",
        "'z' is not a valid floating point value."},
+      // Shown as typed, not as markup.
+      {"markup pasted into a baud box", form.ComboBox6,
+       [&] { Paste(form.ComboBox6, "<b>9600</b>"); }, "<b>9600</b>",
+       "'<b>9600</b>' is not a valid integer value."},
+      {"an entity pasted into the crystal box", form.ComboBox2,
+       [&] { Paste(form.ComboBox2, "&lt;"); }, "&lt;",
+       "'&lt;' is not a valid floating point value."},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -446,6 +453,7 @@ TEST_F(FormTest, ARejectedNumberShowsTheErrorAndTheSettingKeepsItsValue) {
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].title, QCoreApplication::applicationName());
     EXPECT_EQ(boxes[0].text, r.message);
+    EXPECT_EQ(boxes[0].format, Qt::PlainText);
     EXPECT_EQ(r.combo->currentText(), r.shown);  // the box goes on showing the text
   }
   EXPECT_EQ(settings, Defaults());

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
@@ -14,7 +15,7 @@ std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {
   QObject::connect(&closer, &QTimer::timeout, [&seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    seen.push_back({box->icon(), box->windowTitle(), box->text()});
+    seen.push_back({box->icon(), box->windowTitle(), box->text(), box->textFormat()});
     box->done(QMessageBox::Ok);
   });
   closer.start();
@@ -49,4 +50,10 @@ void TypeOver(ctl::ComboBox* combo, const QString& keys) {
       QCoreApplication::sendEvent(combo, &commit);
     }
   }
+}
+
+void Paste(ctl::ComboBox* combo, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
 }

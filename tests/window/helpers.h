@@ -13,6 +13,7 @@ struct SeenBox {
   QMessageBox::Icon icon;
   QString title;
   QString text;
+  Qt::TextFormat format;
 };
 
 // Runs action and closes every modal message box it opens, as a user would,
@@ -27,3 +28,5 @@ void PickItem(ctl::ComboBox* combo, int index);
 // Selects the whole text (Ctrl+A) and types keys over it; Chinese comes
 // through the input method.
 void TypeOver(ctl::ComboBox* combo, const QString& keys);
+// Selects the whole text and pastes text over it from the clipboard: one edit.
+void Paste(ctl::ComboBox* combo, const QString& text);
