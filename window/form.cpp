@@ -13,6 +13,7 @@
 #include "preview/generator.h"
 #include "preview/request.h"
 #include "settings/baud_check.h"
+#include "settings/number_text.h"
 #include "settings/options.h"
 #include "window/application.h"
 #include "window/baud_verdict.h"
@@ -21,6 +22,7 @@
 namespace {
 
 const QStringList kMcuItems{"ATMega8", "ATMega16", "ATMega32", "ATMega64", "ATMega128"};
+// Written with "."; shown with the user's decimal symbol (CrystalItems).
 const QStringList kCrystalItems{"1.0000",  "1.8432",  "2.0000",  "2.4576",  "3.2768",
                                 "3.6864",  "4.0000",  "4.6080",  "4.9152",  "6.0000",
                                 "7.3728",  "8.0000",  "9.2160",  "10.0000", "11.0592",
@@ -29,6 +31,16 @@ const QStringList kBaudItems{"300",   "600",   "1200",  "2400",  "4800",  "9600"
                              "28800", "38400", "43000", "56000", "57600", "76800", "115200"};
 const QStringList kParityItems{"禁止", "保留", "偶校验", "奇校验"};
 const QStringList kCharSizeItems{"5位", "6位", "7位", "8位", "9位"};
+
+// The crystal items in the current decimal symbol, so that ParseReal, which
+// takes only that symbol, accepts every item of the list: "7,3728" where the
+// symbol is ",".
+QStringList CrystalItems() {
+  const QString separator = QString::fromStdString(DecimalSeparator());
+  QStringList items = kCrystalItems;
+  for (QString& item : items) item.replace(QLatin1Char('.'), separator);
+  return items;
+}
 
 // A single fixed border and a caption bar, for as long as the window manager
 // has not told us its own.
@@ -118,7 +130,7 @@ TForm1::TForm1(UsartSettings& settings)
   Label5 = Place(new ctl::Label(GroupBox3, "Target MCU"), 16, 24, 73, 17);
   Label3 = Place(new ctl::Label(GroupBox3, "晶振频率(Mhz)"), 112, 24, 89, 17);
   ComboBox3 = Place(new ctl::ComboBox(GroupBox3, kMcuItems), 16, 40, 89, 21);
-  ComboBox2 = Place(new ctl::ComboBox(GroupBox3, kCrystalItems), 112, 40, 89, 21);
+  ComboBox2 = Place(new ctl::ComboBox(GroupBox3, CrystalItems()), 112, 40, 89, 21);
 
   GroupBox2 = Place(new QGroupBox("UART1", this), 528, 8, 209, 369);
   Usart[1] = BuildUsartPanel(GroupBox2, "UART1", 81);
@@ -269,6 +281,19 @@ void TForm1::showEvent(QShowEvent* event) {
   shown_ = true;
   Application::Dispatch([this] { FormShow(); });
   CentreOnDesktop();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  // The application has taken the new decimal symbol before this arrives.
+  if (event->type() == QEvent::LocaleChange) ShowCrystalItems();
+  QWidget::changeEvent(event);
+}
+
+// Renames the items in place: a shown item follows, a typed text stays, and
+// no change handler runs.
+void TForm1::ShowCrystalItems() {
+  const QStringList items = CrystalItems();
+  for (int i = 0; i < items.size(); ++i) ComboBox2->setItemText(i, items[i]);
 }
 
 void TForm1::FormShow() {

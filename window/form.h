@@ -192,11 +192,14 @@ class TForm1 : public QWidget, public PreviewSink {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // A change of the regional settings renames the crystal items.
+  void changeEvent(QEvent* event) override;
 
  private:
   static UsartControls BuildUsartPanel(QGroupBox* panel, const QString& uartCaption,
                                        int synchroWidth);
   void NameControls();
+  void ShowCrystalItems();
   void Wire();
 
   // The option handlers, by channel; the named handlers above call them.

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tests/failure_text.h"
 
@@ -138,6 +142,68 @@ TEST_F(Options, ChannelOneLeavesChannelZeroAlone) {
   EXPECT_EQ(s.RegC[1], 0x30);
   EXPECT_EQ(s.RegB[1], 0x00);
   EXPECT_EQ(s.RegA[1], 0x02);
+}
+
+// One channel's fields of the record, compared as one value.
+auto ChannelFields(const UsartSettings& s, int c) {
+  return std::tuple(s.BaudRate[c], s.SpeedDivisor[c], s.RegA[c], s.RegB[c], s.RegC[c], s.Ubrr[c]);
+}
+
+// Every operation that takes a channel, with every kind of value it takes,
+// leaves the other channel and the crystal exactly as they were.
+TEST_F(Options, EveryChannelOperationLeavesTheOtherChannelAlone) {
+  using Operation = std::function<void(UsartSettings&, int)>;
+  std::vector<std::pair<std::string, Operation>> operations;
+  for (int index : {-1, 0, 1, 2, 3, 4, 5})
+    operations.emplace_back("character size " + std::to_string(index),
+                            [index](UsartSettings& t, int c) { SetCharacterSize(t, c, index); });
+  for (int index : {-1, 0, 1, 2, 3, 4})
+    operations.emplace_back("parity " + std::to_string(index),
+                            [index](UsartSettings& t, int c) { SetParity(t, c, index); });
+  for (bool ticked : {true, false}) {
+    const std::string on = ticked ? " on" : " off";
+    operations.emplace_back("double speed" + on,
+                            [ticked](UsartSettings& t, int c) { SetDoubleSpeed(t, c, ticked); });
+    for (const SingleBit& b : kSingleBits)
+      operations.emplace_back(b.name + on,
+                              [&b, ticked](UsartSettings& t, int c) { b.op(t, c, ticked); });
+  }
+  for (const char* text : {"115200", "$FF", "0"})
+    operations.emplace_back(std::string("baud ") + text,
+                            [text](UsartSettings& t, int c) { SetBaudFromText(t, c, text); });
+
+  // A record whose two channels differ in every field, so that a write to
+  // the wrong channel shows.
+  UsartSettings start = s;
+  start.BaudRate = {4800, 19200};
+  start.SpeedDivisor = {2, 1};
+  start.RegA = {0x01, 0x02};
+  start.RegB = {0x98, 0x24};
+  start.RegC = {0xB6, 0x4B};
+  start.Ubrr = {95, 11};
+  for (int c : {0, 1}) {
+    for (const auto& [name, op] : operations) {
+      SCOPED_TRACE(testing::Message() << name << " on channel " << c);
+      UsartSettings t = start;
+      op(t, c);
+      EXPECT_EQ(ChannelFields(t, 1 - c), ChannelFields(start, 1 - c));
+      EXPECT_EQ(t.CrystalMHz, start.CrystalMHz);
+    }
+  }
+}
+
+// A rejected text on channel 1 keeps channel 1's earlier value, not channel
+// 0's nor the default.
+TEST_F(Options, ARejectedBaudTextOnChannelOneKeepsItsValue) {
+  SetBaudFromText(s, 0, "4800");
+  SetBaudFromText(s, 1, "115200");
+  const UsartSettings before = s;
+  for (const char* text : {"115200x", "", "9600.0", "99999999999"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(FailureText([&] { SetBaudFromText(s, 1, text); }),
+              std::string("'") + text + "' is not a valid integer value");
+    EXPECT_EQ(s, before);
+  }
 }
 
 TEST_F(Options, BaudFromText) {

@@ -14,8 +14,10 @@
 #include <tuple>
 
 #include "preview/request.h"
+#include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/window/helpers.h"
+#include "window/application.h"
 
 namespace {
 
@@ -634,6 +636,87 @@ TEST_F(FormTest, TypingInTheMcuBoxFollowsTheText) {
   TypeOver(form.ComboBox3, "ATMega64 ");  // a trailing blank is no item
   EXPECT_EQ(OuterWidth(form), 457);
   EXPECT_EQ(settings.RegC[0] & 0x80, 0x80);
+}
+
+const double kCrystalValues[] = {1.0,     1.8432, 2.0,  2.4576,  3.2768, 3.6864, 4.0,
+                                 4.6080,  4.9152, 6.0,  7.3728,  8.0,    9.2160, 10.0,
+                                 11.0592, 12.0,   14.0, 14.7456, 16.0};
+
+// The designed crystal items with another decimal symbol.
+QStringList CrystalItemsWith(QChar separator) {
+  QStringList items{"1.0000",  "1.8432",  "2.0000",  "2.4576",  "3.2768", "3.6864", "4.0000",
+                    "4.6080",  "4.9152",  "6.0000",  "7.3728",  "8.0000", "9.2160", "10.0000",
+                    "11.0592", "12.0000", "14.0000", "14.7456", "16.0000"};
+  for (QString& item : items) item.replace('.', separator);
+  return items;
+}
+
+// A user whose decimal symbol is ",", as in German or French regional settings.
+class CommaLocale : public testing::Test {
+ protected:
+  CommaLocale() { SetDecimalSeparator(","); }
+  ~CommaLocale() override { UseSystemDecimalSeparator(); }
+};
+
+TEST_F(CommaLocale, EveryCrystalItemIsAcceptedAndStartUpShowsTheDefault) {
+  Shown shown;
+  TForm1& f = shown.form;
+  EXPECT_EQ(Items(f.ComboBox2), CrystalItemsWith(','));
+  EXPECT_EQ(f.ComboBox2->currentText(), "7,3728");
+  EXPECT_EQ(f.ComboBox2->ItemIndex(), 10);
+  EXPECT_EQ(shown.settings, Defaults());
+  for (int i = 0; i < f.ComboBox2->count(); ++i) {
+    SCOPED_TRACE(f.ComboBox2->itemText(i).toStdString());
+    EXPECT_TRUE(CloseBoxesDuring([&] { PickItem(f.ComboBox2, i); }).empty());
+    EXPECT_EQ(shown.settings.CrystalMHz, kCrystalValues[i]);
+  }
+  EXPECT_TRUE(CloseBoxesDuring([&] {
+                PickItem(f.ComboBox2, 10);
+                Click(f.BitBtn1);
+              }).empty());
+  EXPECT_EQ(f.LabeledEdit1->text(), "47");
+}
+
+// Typed text keeps the one rule: the user's symbol, and only it.
+TEST_F(CommaLocale, TypedCrystalTextFollowsTheUsersSymbol) {
+  Shown shown;
+  TForm1& f = shown.form;
+  EXPECT_TRUE(CloseBoxesDuring([&] { Paste(f.ComboBox2, "7,5"); }).empty());
+  EXPECT_EQ(shown.settings.CrystalMHz, 7.5);
+  const auto boxes = CloseBoxesDuring([&] { Paste(f.ComboBox2, "7.3728"); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "'7.3728' is not a valid floating point value.");
+  EXPECT_EQ(shown.settings.CrystalMHz, 7.5);
+}
+
+// The regional settings change while the window is open: the list follows
+// the new symbol, the shown item with it, a typed text stays as typed, and
+// nothing reaches the settings.
+TEST(RegionalSettings, TheCrystalListFollowsAChangeWhileRunning) {
+  Shown shown;
+  TForm1& f = shown.form;
+  EXPECT_EQ(Items(f.ComboBox2), CrystalItemsWith('.'));
+
+  SetDecimalSeparator(",");
+  QEvent toComma(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(&f, &toComma);
+  EXPECT_EQ(Items(f.ComboBox2), CrystalItemsWith(','));
+  EXPECT_EQ(f.ComboBox2->currentText(), "7,3728");
+  EXPECT_EQ(shown.settings, Defaults());
+  EXPECT_TRUE(CloseBoxesDuring([&] { PickItem(f.ComboBox2, 14); }).empty());
+  EXPECT_EQ(shown.settings.CrystalMHz, 11.0592);
+  EXPECT_TRUE(CloseBoxesDuring([&] { Paste(f.ComboBox2, "12,5"); }).empty());
+
+  // The application rereads the symbol (the tests' C locale has ".") before
+  // the window hears of the change.
+  QEvent back(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &back);
+  EXPECT_EQ(DecimalSeparator(), ".");
+  EXPECT_EQ(Items(f.ComboBox2), CrystalItemsWith('.'));
+  EXPECT_EQ(f.ComboBox2->currentText(), "12,5");
+  EXPECT_EQ(shown.settings.CrystalMHz, 12.5);
+  EXPECT_TRUE(CloseBoxesDuring([&] { PickItem(f.ComboBox2, 14); }).empty());
+  EXPECT_EQ(shown.settings.CrystalMHz, 11.0592);
 }
 
 // Random clicks, picks, typing and previews: after every step the boxes and the record

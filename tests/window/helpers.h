@@ -4,9 +4,15 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "window/controls.h"
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 // What an error box showed.
 struct SeenBox {
