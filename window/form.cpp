@@ -279,8 +279,25 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;  // restoring from the task bar sets nothing up again
   shown_ = true;
+  // The frame is known once the window manager has framed and exposed the
+  // window; its expose comes to the platform window, not to us.
+  if (windowHandle()) windowHandle()->installEventFilter(this);
   Application::Dispatch([this] { FormShow(); });
   CentreOnDesktop();
+  FollowFrame();
+}
+
+bool TForm1::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                 event->type() == QEvent::WindowActivate))
+    FollowFrame();
+  return handled;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose) FollowFrame();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -336,15 +353,9 @@ void TForm1::FormShow() {
 
 void TForm1::ApplyLayout(McuFamily family) {
   const bool two = family == McuFamily::TwoUsart;
-  const QMargins frame = FrameMargins();
-  const int memoLeft = two ? 440 : 224;
-  // However thick the platform's frame, the panels of the layout stay whole.
-  const int clientWidth =
-      std::max((two ? kTwoUsartWidth : kOneUsartWidth) - frame.left() - frame.right(),
-               memoLeft + Memo1->width() + 2);
-  // Resizing keeps the window's left and top edges.
-  setFixedSize(clientWidth, kClientHeight);
-  Memo1->move(memoLeft, Memo1->y());
+  outerWidth_ = two ? kTwoUsartWidth : kOneUsartWidth;
+  FitWidth();  // resizing keeps the window's left and top edges
+  Memo1->move(two ? 440 : 224, Memo1->y());
   GroupBox3->move(two ? 440 : 224, GroupBox3->y());
   GroupBox2->move(two ? 224 : 528, GroupBox2->y());
   BitBtn1->move(two ? 464 : 248, BitBtn1->y());
@@ -352,11 +363,32 @@ void TForm1::ApplyLayout(McuFamily family) {
   Label4->move(two ? 168 : 72, Label4->y());
 }
 
-QMargins TForm1::FrameMargins() const {
-  const QWindow* window = windowHandle();
-  const QMargins frame = window ? window->frameMargins() : QMargins();
-  return frame.isNull() ? kAssumedFrame : frame;
+void TForm1::FitWidth() {
+  const QMargins frame = FrameMargins();
+  const int memoRight = (outerWidth_ == kTwoUsartWidth ? 440 : 224) + Memo1->width();
+  // However thick the platform's frame, the panels of the layout stay whole.
+  const int clientWidth = std::max(outerWidth_ - frame.left() - frame.right(), memoRight + 2);
+  if (size() != QSize(clientWidth, kClientHeight)) setFixedSize(clientWidth, kClientHeight);
 }
+
+void TForm1::FollowFrame() {
+  const std::optional<QMargins> frame = KnownFrame();
+  if (!frame || frame == fitFrame_) return;
+  fitFrame_ = frame;
+  FitWidth();
+  if (!placed_) {
+    placed_ = true;
+    CentreOnDesktop();  // the first placement guessed the frame
+  }
+}
+
+std::optional<QMargins> TForm1::KnownFrame() const {
+  const QWindow* window = windowHandle();
+  if (!window || !window->isExposed()) return std::nullopt;
+  return window->frameMargins();
+}
+
+QMargins TForm1::FrameMargins() const { return KnownFrame().value_or(kAssumedFrame); }
 
 void TForm1::CentreOnDesktop() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -365,6 +397,7 @@ void TForm1::CentreOnDesktop() {
   const QMargins frame = FrameMargins();
   const int outerWidth = width() + frame.left() + frame.right();
   const int outerHeight = height() + frame.top() + frame.bottom();
+  // The outer rectangle's top-left corner.
   move(desktop.x() + std::max(0, (desktop.width() - outerWidth) / 2),
        desktop.y() + std::max(0, (desktop.height() - outerHeight) / 2));
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "preview/request.h"
@@ -183,7 +184,8 @@ class TForm1 : public QWidget, public PreviewSink {
   void SetUbrrText(int channel, const std::string& text) override;
 
   // The window frame around the client area: the platform's once the window
-  // manager has framed the window, an assumed single fixed border before.
+  // manager has framed the window (a frame of zero included), an assumed
+  // single fixed border before.
   QMargins FrameMargins() const;
 
   static constexpr int kClientHeight = 421;
@@ -194,6 +196,9 @@ class TForm1 : public QWidget, public PreviewSink {
   void showEvent(QShowEvent* event) override;
   // A change of the regional settings renames the crystal items.
   void changeEvent(QEvent* event) override;
+  // Follows the frame as the window manager reports it.
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   static UsartControls BuildUsartPanel(QGroupBox* panel, const QString& uartCaption,
@@ -216,6 +221,12 @@ class TForm1 : public QWidget, public PreviewSink {
   void TxCompleteClick(int channel);
   void DataRegisterEmptyClick(int channel);
   void SynchronousModeInterlock(int channel);
+  std::optional<QMargins> KnownFrame() const;
+  // Client width for the layout's outer width under the frame in use.
+  void FitWidth();
+  // Refits the width, and places the window once, when the window manager's
+  // frame is first known or changes.
+  void FollowFrame();
   void CentreOnDesktop();
   // The receiver's verdict on the channel's baud rate, on its baud box. Runs
   // after each option operation that the verdict depends on has succeeded.
@@ -224,4 +235,7 @@ class TForm1 : public QWidget, public PreviewSink {
 
   UsartSettings& settings_;
   bool shown_ = false;
+  int outerWidth_ = kOneUsartWidth;   // of the layout in force
+  std::optional<QMargins> fitFrame_;  // the known frame FitWidth last used
+  bool placed_ = false;               // centred with a known frame
 };

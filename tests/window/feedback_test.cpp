@@ -25,6 +25,8 @@ class FeedbackTest : public testing::Test {
       opened.push_back({address, owner});
     };
     form.show();
+    // Exposed, the window has its frame and its final place.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
   }
 
   // A desktop whose text colour is not black.

@@ -6,9 +6,12 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <random>
 #include <set>
 #include <tuple>
@@ -69,7 +72,11 @@ QStringList Items(const QComboBox* combo) {
 
 // A window shown once, with its own record.
 struct Shown {
-  Shown() { form.show(); }
+  Shown() {
+    form.show();
+    // Exposed, the window has its frame and its final place.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
   UsartSettings settings{};
   TForm1 form{settings};
 };
@@ -229,6 +236,11 @@ TEST_F(FormTest, TheLayoutsShowTheirPanelsWhole) {
     EXPECT_EQ(form.minimumSize(), form.size());
     EXPECT_EQ(form.maximumSize(), form.size());
     EXPECT_EQ(form.pos(), origin);  // grows and shrinks on the right
+    EXPECT_EQ(form.frameGeometry().width(), r.outer);
+    // Applying the layout in force changes nothing.
+    const QRect geometry = form.geometry();
+    form.ApplyLayout(r.family);
+    EXPECT_EQ(form.geometry(), geometry);
     EXPECT_EQ(form.Memo1->x(), r.memo);
     EXPECT_EQ(form.GroupBox3->x(), r.groupBox3);
     EXPECT_EQ(form.GroupBox2->x(), r.groupBox2);
@@ -242,6 +254,100 @@ TEST_F(FormTest, TheLayoutsShowTheirPanelsWhole) {
     EXPECT_EQ(form.rect().contains(form.GroupBox2->geometry()), r.uart1Shown);
     EXPECT_EQ(form.rect().intersects(form.GroupBox2->geometry()), r.uart1Shown);
   }
+}
+
+// Every control's rectangle, relative to its parent, in both layouts: the
+// designed geometry with the layout's seven values.
+TEST_F(FormTest, EveryControlHasItsDesignedRectangleInBothLayouts) {
+  TForm1& f = form;
+  struct Row {
+    const char* name;
+    QWidget* control;
+    QWidget* parent;
+    int oneLeft, twoLeft, top, width, height;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"Memo1",        f.Memo1,     &f,          224, 440,  96, 217, 281},
+      {"BitBtn1",      f.BitBtn1,   &f,          248, 464, 384,  73,  25},
+      {"GroupBox1",    f.GroupBox1, &f,            8,   8,   8, 209, 369},
+      {"BitBtn2",      f.BitBtn2,   &f,          344, 560, 384,  73,  25},
+      {"GroupBox3",    f.GroupBox3, &f,          224, 440,   8, 217,  81},
+      {"GroupBox2",    f.GroupBox2, &f,          528, 224,   8, 209, 369},
+      {"Label4",       f.Label4,    &f,           72, 168, 392, 105,  17},
+      {"Label5",       f.Label5,    f.GroupBox3,  16,  16,  24,  73,  17},
+      {"Label3",       f.Label3,    f.GroupBox3, 112, 112,  24,  89,  17},
+      {"ComboBox3",    f.ComboBox3, f.GroupBox3,  16,  16,  40,  89,  21},
+      {"ComboBox2",    f.ComboBox2, f.GroupBox3, 112, 112,  40,  89,  21},
+  };
+  struct PanelRow {
+    const char* names[2];
+    QWidget* controls[2];
+    int left, top, width[2], height;
+  };
+  const PanelRow panelRows[] = {
+      {{"CheckBox3", "CheckBox10"},     {f.CheckBox3, f.CheckBox10},       16,  24, {57, 57},   25},
+      {{"Label2", "Label7"},            {f.Label2, f.Label7},              16,  56, {81, 81},   17},
+      {{"ComboBox1", "ComboBox6"},      {f.ComboBox1, f.ComboBox6},        16,  72, {81, 81},   21},
+      {{"LabeledEdit1", "LabeledEdit2"},{f.LabeledEdit1, f.LabeledEdit2}, 104,  72, {89, 89},   21},
+      {{"UBRR caption 0", "UBRR caption 1"},
+       {f.LabeledEdit1->EditLabel, f.LabeledEdit2->EditLabel},           104,  56, {31, 31},   13},
+      {{"Label1", "Label9"},            {f.Label1, f.Label9},              16, 104, {81, 81},   17},
+      {{"Label6", "Label8"},            {f.Label6, f.Label8},             104, 104, {65, 65},   17},
+      {{"ComboBox5", "ComboBox8"},      {f.ComboBox5, f.ComboBox8},        16, 120, {81, 81},   21},
+      {{"ComboBox4", "ComboBox7"},      {f.ComboBox4, f.ComboBox7},       104, 120, {89, 89},   21},
+      {{"CheckBox1", "CheckBox13"},     {f.CheckBox1, f.CheckBox13},       16, 152, {73, 73},   25},
+      {{"CheckBox2", "CheckBox12"},     {f.CheckBox2, f.CheckBox12},      104, 152, {81, 81},   25},
+      {{"CheckBox5", "CheckBox14"},     {f.CheckBox5, f.CheckBox14},       16, 176, {81, 81},   25},
+      {{"CheckBox7", "CheckBox16"},     {f.CheckBox7, f.CheckBox16},      104, 176, {89, 89},   25},
+      {{"CheckBox6", "CheckBox15"},     {f.CheckBox6, f.CheckBox15},       16, 216, {177, 177}, 25},
+      {{"CheckBox21", "CheckBox22"},    {f.CheckBox21, f.CheckBox22},      16, 240, {73, 81},   25},
+      {{"CheckBox4", "CheckBox20"},     {f.CheckBox4, f.CheckBox20},      104, 240, {81, 81},   25},
+      {{"CheckBox9", "CheckBox18"},     {f.CheckBox9, f.CheckBox18},       16, 280, {145, 145}, 25},
+      {{"CheckBox11", "CheckBox19"},    {f.CheckBox11, f.CheckBox19},      16, 304, {161, 161}, 25},
+      {{"CheckBox8", "CheckBox17"},     {f.CheckBox8, f.CheckBox17},       16, 328, {185, 185}, 25},
+  };
+  // clang-format on
+  for (McuFamily family : {McuFamily::TwoUsart, McuFamily::OneUsart}) {
+    const bool two = family == McuFamily::TwoUsart;
+    f.ApplyLayout(family);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(testing::Message() << r.name << (two ? ", two USARTs" : ", one USART"));
+      EXPECT_EQ(r.control->parentWidget(), r.parent);
+      EXPECT_EQ(r.control->geometry(),
+                QRect(two ? r.twoLeft : r.oneLeft, r.top, r.width, r.height));
+    }
+    for (const PanelRow& r : panelRows) {
+      for (int c : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << r.names[c] << (two ? ", two USARTs" : ", one USART"));
+        EXPECT_EQ(r.controls[c]->parentWidget(), c == 0 ? f.GroupBox1 : f.GroupBox2);
+        EXPECT_EQ(r.controls[c]->geometry(), QRect(r.left, r.top, r.width[c], r.height));
+      }
+    }
+  }
+}
+
+// The pane: read-only but selectable, lines wrapped at its width, both
+// scroll bars always there.
+TEST_F(FormTest, ThePaneIsAReadOnlyWrappingPaneWithBothScrollBars) {
+  ctl::Memo* memo = form.Memo1;
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_TRUE(memo->textInteractionFlags() & Qt::TextSelectableByMouse);
+  EXPECT_TRUE(memo->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+  EXPECT_FALSE(memo->textInteractionFlags() & Qt::TextEditable);
+  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_TRUE(memo->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
+
+  // Typing into it changes nothing; a long line wraps into more than one row.
+  Click(form.BitBtn1);
+  memo->setFocus();
+  QTest::keyClicks(memo, "typed");
+  EXPECT_EQ(memo->Lines(), kExample1);
+  const QTextBlock header = memo->document()->firstBlock();
+  EXPECT_GT(header.layout()->lineCount(), 1);  // 70 dashes are wider than the pane
 }
 
 TEST_F(FormTest, TheWindowIsCentredAndCannotBeResizedOrMaximised) {
