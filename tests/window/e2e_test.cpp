@@ -4,6 +4,7 @@
 // window position is not used; it is wrong under a reparenting window manager.
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <QMargins>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -125,8 +127,10 @@ class Program {
     const std::optional<QString> info = Tool("xwininfo", {"-id", window_});
     const std::optional<QString> extents = Tool("xprop", {"-id", window_, "_NET_FRAME_EXTENTS"});
     if (!info || !extents) return std::nullopt;
-    // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 1": left, right, top, bottom.
-    const QStringList sides = extents->section('=', 1).split(',', Qt::SkipEmptyParts);
+    // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 1": left, right, top, bottom;
+    // "not found" without a window manager, which means no frame.
+    QStringList sides = extents->section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (extents->contains("not found")) sides = {"0", "0", "0", "0"};
     if (sides.size() != 4) return std::nullopt;
     return Geometry{
         QRect(Field(*info, "Absolute upper-left X"), Field(*info, "Absolute upper-left Y"),
@@ -211,6 +215,41 @@ TEST(EndToEnd, OuterWidthFromTheFirstShowAndAcrossMcuChanges) {
     EXPECT_EQ(now.client.height(), 421);
   }
   EXPECT_FALSE(Program::ErrorBoxShown());
+}
+
+// The window manager comes after the window: first no frame at all, then
+// openbox's. The outer width is exact under both, and the layouts keep it.
+TEST(EndToEnd, OuterWidthStaysExactWhenTheFrameComesLater) {
+  ASSERT_TRUE(Tool("openbox", {"--exit"}));
+  QThread::msleep(1000);
+  Program program;
+  ASSERT_TRUE(program.Framed());
+  const Geometry bare = program.Settled();
+  EXPECT_EQ(bare.frame, QMargins());
+  EXPECT_EQ(bare.Outer().width(), 457) << testing::PrintToString(bare);
+  const QPoint centred = CentredCorner(Desktop(), bare.Outer().size());
+  EXPECT_NEAR(bare.Outer().x(), centred.x(), 1) << testing::PrintToString(bare);
+  EXPECT_NEAR(bare.Outer().y(), centred.y(), 1) << testing::PrintToString(bare);
+
+  // Lives as long as the test program, for the tests that follow.
+  auto* openbox = new QProcess;
+  openbox->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  openbox->start("openbox", {});
+  ASSERT_TRUE(WaitFor([&] {
+    const std::optional<Geometry> now = program.Measure();
+    return now && now->frame != QMargins();
+  }));
+  const Geometry framed = program.Settled();
+  EXPECT_EQ(framed.Outer().width(), 457) << testing::PrintToString(framed);
+
+  program.ClickAt(kMcuText);
+  // ATMega16 to ATMega64 and back.
+  for (const auto& [key, width] : {std::pair{"Down", 457}, std::pair{"Down", 673},
+                                   std::pair{"Up", 457}, std::pair{"Up", 457}}) {
+    Program::Keys({key});
+    const Geometry now = program.Settled();
+    EXPECT_EQ(now.Outer().width(), width) << testing::PrintToString(now);
+  }
 }
 
 TEST(EndToEnd, ReturnOnTheFocusedPreviewButtonWritesThePreview) {
