@@ -398,8 +398,15 @@ void TForm1::CentreOnDesktop() {
   const int outerWidth = width() + frame.left() + frame.right();
   const int outerHeight = height() + frame.top() + frame.bottom();
   // The outer rectangle's top-left corner.
-  move(desktop.x() + std::max(0, (desktop.width() - outerWidth) / 2),
-       desktop.y() + std::max(0, (desktop.height() - outerHeight) / 2));
+  const QPoint corner(desktop.x() + std::max(0, (desktop.width() - outerWidth) / 2),
+                      desktop.y() + std::max(0, (desktop.height() - outerHeight) / 2));
+  if (KnownFrame()) {
+    // Placed by the client area: Qt's own idea of the frame may not have
+    // caught up with the window manager's yet.
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+  } else {
+    move(corner);
+  }
 }
 
 void TForm1::ComboBox1Change() { BaudChange(0); }

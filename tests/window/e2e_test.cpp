@@ -151,6 +151,16 @@ class Program {
     return last.value_or(Geometry{});
   }
 
+  // The settled geometry after a change that should give this outer width;
+  // a busy program may take a while to get there.
+  Geometry SettledAtWidth(int width) const {
+    WaitFor([&] {
+      const std::optional<Geometry> now = Measure();
+      return now && now->Outer().width() == width;
+    });
+    return Settled();
+  }
+
   void ClickAt(QPoint inClient) const {
     const QPoint at = Settled().client.topLeft() + inClient;
     Tool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
@@ -209,7 +219,7 @@ TEST(EndToEnd, OuterWidthFromTheFirstShowAndAcrossMcuChanges) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.mcu);
     Program::Keys({step.key});
-    const Geometry now = program.Settled();
+    const Geometry now = program.SettledAtWidth(step.width);
     EXPECT_EQ(now.Outer().width(), step.width) << testing::PrintToString(now);
     EXPECT_EQ(now.Outer().topLeft(), first.Outer().topLeft());  // grows on the right
     EXPECT_EQ(now.client.height(), 421);
@@ -239,7 +249,7 @@ TEST(EndToEnd, OuterWidthStaysExactWhenTheFrameComesLater) {
     const std::optional<Geometry> now = program.Measure();
     return now && now->frame != QMargins();
   }));
-  const Geometry framed = program.Settled();
+  const Geometry framed = program.SettledAtWidth(457);
   EXPECT_EQ(framed.Outer().width(), 457) << testing::PrintToString(framed);
 
   program.ClickAt(kMcuText);
@@ -247,7 +257,7 @@ TEST(EndToEnd, OuterWidthStaysExactWhenTheFrameComesLater) {
   for (const auto& [key, width] : {std::pair{"Down", 457}, std::pair{"Down", 673},
                                    std::pair{"Up", 457}, std::pair{"Up", 457}}) {
     Program::Keys({key});
-    const Geometry now = program.Settled();
+    const Geometry now = program.SettledAtWidth(width);
     EXPECT_EQ(now.Outer().width(), width) << testing::PrintToString(now);
   }
 }
