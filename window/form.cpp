@@ -88,16 +88,6 @@ QList<QWidget*> PanelTabOrder(const UsartControls& c) {
           c.Synchro};
 }
 
-// A preview as the text of a source file, one line ending in a newline each;
-// the pane and the UBRR fields stay out of it.
-class TextSink : public PreviewSink {
- public:
-  std::string Text;
-  void ClearLines() override { Text.clear(); }
-  void AddLine(const std::string& line) override { Text += line + '\n'; }
-  void SetUbrrText(int, const std::string&) override {}
-};
-
 }  // namespace
 
 TForm1::TForm1(UsartSettings& settings)

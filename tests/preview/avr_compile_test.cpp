@@ -19,15 +19,6 @@
 
 namespace {
 
-// The pane's text as the user copies it.
-class TextSink : public PreviewSink {
- public:
-  std::string text;
-  void ClearLines() override { text.clear(); }
-  void AddLine(const std::string& line) override { text += line + "\n"; }
-  void SetUbrrText(int, const std::string&) override {}
-};
-
 struct Mcu {
   std::string text;          // as the MCU box shows it
   std::string gccName;       // for -mmcu
@@ -104,7 +95,7 @@ class AvrCompileTest : public ::testing::TestWithParam<Mcu> {
                            .DataRegisterEmptyInterrupt = {true, true}};
     TextSink sink;
     GeneratePreview(request, sink, style);
-    return sink.text;
+    return sink.Text;
   }
 
   std::string InitCalls() const {

@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QToolTip>
 #include <functional>
-#include <random>
 
 #include "settings/baud_check.h"
 #include "settings/usart_settings.h"
@@ -233,34 +232,13 @@ TEST(BaudVerdict, RandomInputKeepsTheVerdictOnTheRecord) {
   const std::vector<ctl::ComboBox*> combos{f.ComboBox1, f.ComboBox2, f.ComboBox3, f.ComboBox4,
                                            f.ComboBox5, f.ComboBox6, f.ComboBox7, f.ComboBox8};
   const QStringList texts{"x", "0", "-9600", "96", "12a", "1e3", "9位", "ATMega6", ".5", "$1F"};
-  std::mt19937 random(20261215);
-  const auto pick = [&](size_t n) { return int(random() % n); };
-
-  const auto errors = CloseBoxesDuring([&] {
-    for (int step = 0; step < 300 && !testing::Test::HasFailure(); ++step) {
-      SCOPED_TRACE(step);
-      switch (pick(4)) {
-        case 0:
-          Click(boxes[pick(boxes.size())]);
-          break;
-        case 1: {
-          ctl::ComboBox* combo = combos[pick(combos.size())];
-          PickItem(combo, pick(combo->count()));
-          break;
-        }
-        case 2:
-          TypeOver(combos[pick(combos.size())], texts[pick(texts.size())]);
-          break;
-        default:
-          Click(f.BitBtn1);
-      }
-      for (int c : {0, 1}) {
-        const BaudCheck check = CheckBaud(shown.settings, c);
-        ctl::ComboBox* baud = f.Usart[c].Baud;
-        EXPECT_EQ(baud->toolTip(), VerdictToolTip(check));
-        const QColor colour = VerdictColor(check.Verdict);
-        EXPECT_EQ(TextColour(baud), colour.isValid() ? colour : TextColour(f.ComboBox3));
-      }
+  const auto errors = ReplayRandomInput(boxes, combos, texts, f.BitBtn1, 20261215, 300, [&] {
+    for (int c : {0, 1}) {
+      const BaudCheck check = CheckBaud(shown.settings, c);
+      ctl::ComboBox* baud = f.Usart[c].Baud;
+      EXPECT_EQ(baud->toolTip(), VerdictToolTip(check));
+      const QColor colour = VerdictColor(check.Verdict);
+      EXPECT_EQ(TextColour(baud), colour.isValid() ? colour : TextColour(f.ComboBox3));
     }
   });
   EXPECT_FALSE(errors.empty());

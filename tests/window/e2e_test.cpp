@@ -17,36 +17,14 @@
 #include <optional>
 #include <ostream>
 
+#include "tests/window/examples.h"
+
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
   *out << '"' << text.toStdString() << '"';
 }
 
 namespace {
-
-// Worked example 1: the preview of the start-up choices, as copied from the pane.
-const QString kExample1 =
-    "//----------------------------------------------------------------------\n"
-    "//程序由KestovaV1.0自动生成     \n"
-    "//MCU系统的处理器为：    ATMega16\n"
-    "//MCU系统的晶振频率：    7.3728 Mhz\n"
-    "//-------------------------------------------------------------------\n"
-    "\n"
-    "//-------------------------------------------------------------------\n"
-    "//串口初始化子程序\n"
-    "//字符长度：8位\n"
-    "//奇偶校验：禁止\n"
-    "//通讯模式：异步\n"
-    "//-------------------------------------------------------------------\n"
-    "void Uart_Init(void)\n"
-    "{\n"
-    "    UCSRB  =  0x00;     //disable while setting baud rate\n"
-    "    UCSRA  =  0x00;     //Bit1为1则倍速发送\n"
-    "    UCSRC  =  0x86;  \n"
-    "    UBRRL  =  0x2F;     //波特率：9600 Bps\n"
-    "    UBRRH  =  0x00;     //误差率：0.000%\n"
-    "    UCSRB  =  0x00;  \n"
-    "}";
 
 // Positions in the window's client area, in the one-USART layout.
 const QPoint kMcuText(224 + 16 + 20, 8 + 40 + 10);
@@ -267,7 +245,7 @@ TEST(EndToEnd, ReturnOnTheFocusedPreviewButtonWritesThePreview) {
   ASSERT_TRUE(program.Framed());
   program.ClickAt(kPane);
   Program::Keys({"Tab", "Return"});  // the button follows the pane in tab order
-  EXPECT_EQ(program.PaneText(), kExample1);
+  EXPECT_EQ(program.PaneText(), kExample1.join('\n'));
 }
 
 TEST(EndToEnd, InAGermanLocaleACrystalFromTheListPreviewsWithoutError) {

@@ -12,13 +12,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <random>
 #include <set>
 #include <tuple>
 
 #include "preview/request.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
+#include "tests/window/examples.h"
 #include "tests/window/helpers.h"
 #include "window/application.h"
 
@@ -33,31 +33,6 @@ UsartSettings Defaults() {
   s.RegC = {0x86, 0x06};
   return s;
 }
-
-// Worked example 1: the preview of the start-up choices.
-const QStringList kExample1{
-    "//----------------------------------------------------------------------",
-    "//程序由KestovaV1.0自动生成     ",
-    "//MCU系统的处理器为：    ATMega16",
-    "//MCU系统的晶振频率：    7.3728 Mhz",
-    "//-------------------------------------------------------------------",
-    "",
-    "//-------------------------------------------------------------------",
-    "//串口初始化子程序",
-    "//字符长度：8位",
-    "//奇偶校验：禁止",
-    "//通讯模式：异步",
-    "//-------------------------------------------------------------------",
-    "void Uart_Init(void)",
-    "{",
-    "    UCSRB  =  0x00;     //disable while setting baud rate",
-    "    UCSRA  =  0x00;     //Bit1为1则倍速发送",
-    "    UCSRC  =  0x86;  ",
-    "    UBRRL  =  0x2F;     //波特率：9600 Bps",
-    "    UBRRH  =  0x00;     //误差率：0.000%",
-    "    UCSRB  =  0x00;  ",
-    "}",
-};
 
 int OuterWidth(const TForm1& form) {
   const QMargins frame = form.FrameMargins();
@@ -838,9 +813,6 @@ TEST(Replay, RandomInputKeepsTheBoxesAndTheRecordConsistent) {
   const int charSize[][3] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}};
   const int noCharSize[3] = {1, 0, 0};
   const int parity[][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-  std::mt19937 random(20240611);
-  const auto pick = [&](size_t n) { return int(random() % n); };
-
   const auto check = [&] {
     EXPECT_EQ(s.RegC[0] & 0x80,
               IsDualUsartMcu(f.ComboBox3->currentText().toStdString()) ? 0 : 0x80);
@@ -885,27 +857,8 @@ TEST(Replay, RandomInputKeepsTheBoxesAndTheRecordConsistent) {
     }
   };
 
-  const auto errors = CloseBoxesDuring([&] {
-    for (int step = 0; step < 300 && !testing::Test::HasFailure(); ++step) {
-      SCOPED_TRACE(step);
-      switch (pick(4)) {
-        case 0:
-          Click(boxes[pick(boxes.size())]);
-          break;
-        case 1: {
-          ctl::ComboBox* combo = combos[pick(combos.size())];
-          PickItem(combo, pick(combo->count()));
-          break;
-        }
-        case 2:
-          TypeOver(combos[pick(combos.size())], texts[pick(texts.size())]);
-          break;
-        default:
-          Click(f.BitBtn1);  // may fail, for a baud rate of 0
-      }
-      check();
-    }
-  });
+  // A baud rate of 0 makes a preview fail.
+  const auto errors = ReplayRandomInput(boxes, combos, texts, f.BitBtn1, 20240611, 300, check);
   EXPECT_FALSE(errors.empty());  // rejected texts and failed previews came up on the way
 }
 

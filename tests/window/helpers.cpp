@@ -1,11 +1,14 @@
 #include "tests/window/helpers.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
+#include <random>
 
 std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {
   std::vector<SeenBox> seen;
@@ -56,4 +59,34 @@ void Paste(ctl::ComboBox* combo, const QString& text) {
   QApplication::clipboard()->setText(text);
   QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+}
+
+std::vector<SeenBox> ReplayRandomInput(const std::vector<ctl::CheckBox*>& boxes,
+                                       const std::vector<ctl::ComboBox*>& combos,
+                                       const QStringList& texts, QAbstractButton* button,
+                                       unsigned seed, int steps,
+                                       const std::function<void()>& check) {
+  std::mt19937 random(seed);
+  const auto pick = [&](size_t n) { return int(random() % n); };
+  return CloseBoxesDuring([&] {
+    for (int step = 0; step < steps && !testing::Test::HasFailure(); ++step) {
+      SCOPED_TRACE(step);
+      switch (pick(4)) {
+        case 0:
+          Click(boxes[pick(boxes.size())]);
+          break;
+        case 1: {
+          ctl::ComboBox* combo = combos[pick(combos.size())];
+          PickItem(combo, pick(combo->count()));
+          break;
+        }
+        case 2:
+          TypeOver(combos[pick(combos.size())], texts[pick(texts.size())]);
+          break;
+        default:
+          Click(button);
+      }
+      check();
+    }
+  });
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -36,3 +37,13 @@ void PickItem(ctl::ComboBox* combo, int index);
 void TypeOver(ctl::ComboBox* combo, const QString& keys);
 // Selects the whole text and pastes text over it from the clipboard: one edit.
 void Paste(ctl::ComboBox* combo, const QString& text);
+
+// Random user input, as many steps as given: a click on one of boxes, an item
+// picked or a text typed into one of combos, or a click on the button. Runs
+// check after every step and stops at the first failure; gives the error
+// boxes that came up on the way. The seed makes a run repeatable.
+std::vector<SeenBox> ReplayRandomInput(const std::vector<ctl::CheckBox*>& boxes,
+                                       const std::vector<ctl::ComboBox*>& combos,
+                                       const QStringList& texts, QAbstractButton* button,
+                                       unsigned seed, int steps,
+                                       const std::function<void()>& check);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The preview of the start-up choices (ATMega16, 7.3728 MHz, 9600 baud, 8N1),
+// line by line as the pane shows it.
+inline const QStringList kExample1{
+    "//----------------------------------------------------------------------",
+    "//程序由KestovaV1.0自动生成     ",
+    "//MCU系统的处理器为：    ATMega16",
+    "//MCU系统的晶振频率：    7.3728 Mhz",
+    "//-------------------------------------------------------------------",
+    "",
+    "//-------------------------------------------------------------------",
+    "//串口初始化子程序",
+    "//字符长度：8位",
+    "//奇偶校验：禁止",
+    "//通讯模式：异步",
+    "//-------------------------------------------------------------------",
+    "void Uart_Init(void)",
+    "{",
+    "    UCSRB  =  0x00;     //disable while setting baud rate",
+    "    UCSRA  =  0x00;     //Bit1为1则倍速发送",
+    "    UCSRC  =  0x86;  ",
+    "    UBRRL  =  0x2F;     //波特率：9600 Bps",
+    "    UBRRH  =  0x00;     //误差率：0.000%",
+    "    UCSRB  =  0x00;  ",
+    "}",
+};
+
+// The same choices in avr-gcc form, as the copy puts them on the clipboard.
+inline const QString kExample1AvrGcc =
+    "//----------------------------------------------------------------------\n"
+    "//程序由KestovaV1.0自动生成     \n"
+    "//MCU系统的处理器为：    ATMega16\n"
+    "//MCU系统的晶振频率：    7.3728 Mhz\n"
+    "//-------------------------------------------------------------------\n"
+    "\n"
+    "#include <avr/io.h>\n"
+    "#include <avr/interrupt.h>\n"
+    "//-------------------------------------------------------------------\n"
+    "//串口初始化子程序\n"
+    "//字符长度：8位\n"
+    "//奇偶校验：禁止\n"
+    "//通讯模式：异步\n"
+    "//-------------------------------------------------------------------\n"
+    "void Uart_Init(void)\n"
+    "{\n"
+    "    UCSRB  =  0x00;     //disable while setting baud rate\n"
+    "    UCSRA  =  0x00;     //Bit1为1则倍速发送\n"
+    "    UCSRC  =  0x86;  \n"
+    "    UBRRL  =  0x2F;     //波特率：9600 Bps\n"
+    "    UBRRH  =  0x00;     //误差率：0.000%\n"
+    "    UCSRB  =  0x00;  \n"
+    "}\n";
