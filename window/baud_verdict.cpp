@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <string>
 
+#include "settings/extended.h"
 #include "settings/number_text.h"
 
 namespace {
@@ -18,7 +19,8 @@ QString SpeedText(SpeedMode speed) {
 
 // Thousandths of a percent with the given decimals: 4540 -> "4.54".
 QString Percent(std::int64_t thousandths, int decimals) {
-  return Text(FixedText(static_cast<long double>(thousandths) / 1000, 0, decimals));
+  return Text(
+      FixedText(Extended::FromInteger(thousandths) / Extended::FromInteger(1000), 0, decimals));
 }
 
 QString ShortVerdict(BaudVerdict verdict) {
