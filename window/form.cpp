@@ -292,7 +292,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   // The application has taken the new decimal symbol before this arrives.
-  if (event->type() == QEvent::LocaleChange) ShowCrystalItems();
+  if (event->type() == QEvent::LocaleChange) {
+    ShowCrystalItems();
+    if (shown_) RefreshBaudVerdicts();  // their numbers use the symbol too
+  }
   QWidget::changeEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "settings/baud_check.h"
+#include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/window/helpers.h"
 #include "window/form.h"
@@ -224,6 +225,28 @@ TEST(BaudVerdict, ARejectedCrystalKeepsBothVerdicts) {
 // Whatever the user does, each baud box shows the verdict on the record as it
 // stands: every change the verdict depends on refreshes it, and a rejected
 // text changes neither the record nor the verdict.
+// The tooltip's numbers follow a change of the user's decimal symbol while
+// the window is open.
+TEST(BaudVerdict, TooltipFollowsTheDecimalSymbol) {
+  Shown shown;
+  TForm1& f = shown.form;
+  ASSERT_TRUE(f.ComboBox1->toolTip().contains("误差率：0.000%"));
+
+  SetDecimalSeparator(",");
+  QEvent toComma(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(&f, &toComma);
+  for (const UsartControls& u : f.Usart) {
+    EXPECT_TRUE(u.Baud->toolTip().contains("误差率：0,000%")) << u.Baud->toolTip().toStdString();
+    EXPECT_TRUE(u.Baud->toolTip().contains("推荐 ±2,0%，最大 -4,54% ~ +4,58%"));
+  }
+
+  SetDecimalSeparator(".");
+  QEvent back(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(&f, &back);
+  EXPECT_TRUE(f.ComboBox6->toolTip().contains("误差率：0.000%"));
+  EXPECT_EQ(shown.settings.Ubrr, (ChannelPair{0, 0}));  // no preview ran
+}
+
 TEST(BaudVerdict, RandomInputKeepsTheVerdictOnTheRecord) {
   Shown shown;
   TForm1& f = shown.form;
