@@ -93,7 +93,7 @@ CheckBox::CheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption,
   connect(this, &QCheckBox::toggled, this, [this] { Application::Dispatch(OnClick); });
 }
 
-void CheckBox::Click() { Application::Dispatch(OnClick); }
+void CheckBox::RunClickHandler() { Application::Dispatch(OnClick); }
 
 Button::Button(QWidget* parent, const QString& caption) : QPushButton(caption, parent) {
   connect(this, &QPushButton::clicked, this, [this] { Application::Dispatch(OnClick); });
@@ -181,7 +181,7 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-void Memo::Clear() {
+void Memo::ClearLines() {
   clear();
   lines_ = 0;
 }

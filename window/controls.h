@@ -52,8 +52,8 @@ class CheckBox : public QCheckBox {
 
   Handler OnClick;
 
-  // Runs OnClick as if the tick had changed.
-  void Click();
+  // Runs OnClick as if the tick had changed; the tick stays as it is.
+  void RunClickHandler();
 };
 
 class Button : public QPushButton {
@@ -111,7 +111,7 @@ class Memo : public QPlainTextEdit {
  public:
   explicit Memo(QWidget* parent);
 
-  void Clear();
+  void ClearLines();
   void AddLine(const QString& line);
   QStringList Lines() const;
 

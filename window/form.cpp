@@ -12,11 +12,11 @@
 
 #include "preview/generator.h"
 #include "preview/request.h"
-#include "settings/baud_check.h"
+#include "settings/baud_verdict.h"
 #include "settings/number_text.h"
 #include "settings/options.h"
 #include "window/application.h"
-#include "window/baud_verdict.h"
+#include "window/baud_verdict_view.h"
 #include "window/icon.h"
 
 namespace {
@@ -338,7 +338,7 @@ void TForm1::FormShow() {
   CheckBox15->setChecked(false);
   CheckBox20->setChecked(false);
 
-  Memo1->Clear();
+  Memo1->ClearLines();
 
   ResetSettings(settings_);
   RefreshBaudVerdicts();
@@ -416,13 +416,13 @@ void TForm1::ComboBox2Change() {
 void TForm1::ComboBox3Change() {
   const std::string mcu = Utf8(ComboBox3->currentText());
   if (IsDualUsartMcu(mcu)) {
-    Memo1->Clear();
+    Memo1->ClearLines();
     CheckBox3->setChecked(true);
     CheckBox10->setChecked(true);
     SelectMcu(settings_, mcu);
     ApplyLayout(McuFamily::TwoUsart);
   } else {
-    Memo1->Clear();
+    Memo1->ClearLines();
     ApplyLayout(McuFamily::OneUsart);
     SelectMcu(settings_, mcu);
     CheckBox3->setChecked(true);
@@ -503,12 +503,12 @@ void TForm1::SynchronousModeInterlock(int channel) {
     u.RisingEdge->setEnabled(true);
     u.MultiProcessor->setEnabled(false);
     u.MultiProcessor->setChecked(false);  // runs its handler if it was ticked
-    u.MultiProcessor->Click();            // clears MPCM either way
+    u.MultiProcessor->RunClickHandler();  // clears MPCM either way
   } else {
     SetSynchronousMode(settings_, channel, false);
     u.RisingEdge->setEnabled(false);
     u.RisingEdge->setChecked(false);
-    u.RisingEdge->Click();  // clears UCPOL either way
+    u.RisingEdge->RunClickHandler();  // clears UCPOL either way
     u.MultiProcessor->setEnabled(true);
   }
   RefreshBaudVerdict(channel);
@@ -553,7 +553,7 @@ void TForm1::CopyAvrGccClick() {
 
 void TForm1::BitBtn1Click() { GeneratePreview(BuildPreviewRequest(), *this); }
 
-void TForm1::ClearLines() { Memo1->Clear(); }
+void TForm1::ClearLines() { Memo1->ClearLines(); }
 
 void TForm1::AddLine(const std::string& line) { Memo1->AddLine(QString::fromStdString(line)); }
 

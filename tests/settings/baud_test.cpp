@@ -9,7 +9,7 @@
 #include "tests/failure_text.h"
 
 // Expected values beyond the hand-checked rows come from exact rational
-// arithmetic in tests/tools/exact_baud.py.
+// arithmetic in tests/tools/exact_reference.py.
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "tests/failure_text.h"
 
 // Values that are not plain decimal literals were derived with exact rational
-// arithmetic in tests/tools/exact_baud.py, which also gives the extended value
+// arithmetic in tests/tools/exact_reference.py, which also gives the extended value
 // nearest to a decimal literal as the Extended::Binary form written here.
 
 namespace {

@@ -3,7 +3,7 @@
 
 Models the 80-bit extended and 64-bit double formats with exact rational
 arithmetic (round to nearest, ties to even) and the decimal text rules, and
-prints the expected values that the C++ tests use. Run: python3 exact_baud.py
+prints the expected values that the C++ tests use. Run: python3 exact_reference.py
 """
 from fractions import Fraction as F
 import math

@@ -1,4 +1,4 @@
-#include "settings/baud_check.h"
+#include "settings/baud_verdict.h"
 
 #include <cstdlib>
 #include <limits>

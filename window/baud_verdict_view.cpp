@@ -1,4 +1,4 @@
-#include "window/baud_verdict.h"
+#include "window/baud_verdict_view.h"
 
 #include <QLineEdit>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "settings/baud_check.h"
+#include "settings/baud_verdict.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "settings/usart_settings.h"
 
 // Limits come from the data sheets' receiver tables; results of the baud
-// calculation from exact rational arithmetic (tests/tools/exact_baud.py,
+// calculation from exact rational arithmetic (tests/tools/exact_reference.py,
 // section "CheckBaud").
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "settings/baud_check.h"
+#include "settings/baud_verdict.h"
 #include "window/controls.h"
 
 // How a baud box shows the receiver's verdict on its rate: a text colour and a

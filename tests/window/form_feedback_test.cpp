@@ -158,7 +158,7 @@ TEST_F(FeedbackTest, KeyboardPressWritesThePreviewWithoutColour) {
   };
   for (const auto& [name, key, modifiers] : keys) {
     SCOPED_TRACE(name);
-    form.Memo1->Clear();
+    form.Memo1->ClearLines();
     form.LabeledEdit1->clear();
     form.BitBtn1->setFocus();
     QTest::keyClick(form.BitBtn1, key, modifiers);

@@ -1,4 +1,4 @@
-#include "window/baud_verdict.h"
+#include "window/baud_verdict_view.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <QToolTip>
 #include <functional>
 
-#include "settings/baud_check.h"
+#include "settings/baud_verdict.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/window/helpers.h"
 #include "window/form.h"
 
-// Results of the baud calculation come from tests/tools/exact_baud.py, the
+// Results of the baud calculation come from tests/tools/exact_reference.py, the
 // limits from the data sheets' receiver tables.
 
 namespace {
