@@ -19,18 +19,22 @@
 #include "window/baud_verdict_view.h"
 #include "window/icon.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QStringList kMcuItems{"ATMega8", "ATMega16", "ATMega32", "ATMega64", "ATMega128"};
+const QStringList kMcuItems{u"ATMega8"_s, u"ATMega16"_s, u"ATMega32"_s, u"ATMega64"_s,
+                            u"ATMega128"_s};
 // Written with "."; shown with the user's decimal symbol (CrystalItems).
-const QStringList kCrystalItems{"1.0000",  "1.8432",  "2.0000",  "2.4576",  "3.2768",
-                                "3.6864",  "4.0000",  "4.6080",  "4.9152",  "6.0000",
-                                "7.3728",  "8.0000",  "9.2160",  "10.0000", "11.0592",
-                                "12.0000", "14.0000", "14.7456", "16.0000"};
-const QStringList kBaudItems{"300",   "600",   "1200",  "2400",  "4800",  "9600",  "14400", "19200",
-                             "28800", "38400", "43000", "56000", "57600", "76800", "115200"};
-const QStringList kParityItems{"禁止", "保留", "偶校验", "奇校验"};
-const QStringList kCharSizeItems{"5位", "6位", "7位", "8位", "9位"};
+const QStringList kCrystalItems{
+    u"1.0000"_s,  u"1.8432"_s,  u"2.0000"_s,  u"2.4576"_s,  u"3.2768"_s, u"3.6864"_s, u"4.0000"_s,
+    u"4.6080"_s,  u"4.9152"_s,  u"6.0000"_s,  u"7.3728"_s,  u"8.0000"_s, u"9.2160"_s, u"10.0000"_s,
+    u"11.0592"_s, u"12.0000"_s, u"14.0000"_s, u"14.7456"_s, u"16.0000"_s};
+const QStringList kBaudItems{u"300"_s,   u"600"_s,   u"1200"_s,  u"2400"_s,  u"4800"_s,
+                             u"9600"_s,  u"14400"_s, u"19200"_s, u"28800"_s, u"38400"_s,
+                             u"43000"_s, u"56000"_s, u"57600"_s, u"76800"_s, u"115200"_s};
+const QStringList kParityItems{u"禁止"_s, u"保留"_s, u"偶校验"_s, u"奇校验"_s};
+const QStringList kCharSizeItems{u"5位"_s, u"6位"_s, u"7位"_s, u"8位"_s, u"9位"_s};
 
 // The crystal items in the current decimal symbol, so that ParseReal, which
 // takes only that symbol, accepts every item of the list: "7,3728" where the
@@ -102,7 +106,7 @@ TForm1::TForm1(UsartSettings& settings)
   setFixedSize(780, kClientHeight);  // as designed; FormShow sets the layout's width
 
   Memo1 = Place(new ctl::Memo(this), 224, 96, 217, 281);
-  BitBtn1 = Place(new ctl::Button(this, "代码预览"), 248, 384, 73, 25);
+  BitBtn1 = Place(new ctl::Button(this, QStringLiteral("代码预览")), 248, 384, 73, 25);
   MakeBold(BitBtn1);
 
   CopyAvrGcc = new QAction(QStringLiteral("复制为 avr-gcc 代码"), Memo1);
@@ -110,23 +114,23 @@ TForm1::TForm1(UsartSettings& settings)
   CopyAvrGcc->setShortcutContext(Qt::WidgetShortcut);
   Memo1->addAction(CopyAvrGcc);
 
-  GroupBox1 = Place(new QGroupBox("UART0", this), 8, 8, 209, 369);
-  Usart[0] = BuildUsartPanel(GroupBox1, "UART0", 73);
+  GroupBox1 = Place(new QGroupBox(QStringLiteral("UART0"), this), 8, 8, 209, 369);
+  Usart[0] = BuildUsartPanel(GroupBox1, QStringLiteral("UART0"), 73);
 
-  BitBtn2 = Place(new ctl::Button(this, "生成文件"), 344, 384, 73, 25);
+  BitBtn2 = Place(new ctl::Button(this, QStringLiteral("生成文件")), 344, 384, 73, 25);
   BitBtn2->setEnabled(false);
 
-  GroupBox3 = Place(new QGroupBox("处理器信息", this), 224, 8, 217, 81);
-  Label5 = Place(new ctl::Label(GroupBox3, "Target MCU"), 16, 24, 73, 17);
-  Label3 = Place(new ctl::Label(GroupBox3, "晶振频率(Mhz)"), 112, 24, 89, 17);
+  GroupBox3 = Place(new QGroupBox(QStringLiteral("处理器信息"), this), 224, 8, 217, 81);
+  Label5 = Place(new ctl::Label(GroupBox3, QStringLiteral("Target MCU")), 16, 24, 73, 17);
+  Label3 = Place(new ctl::Label(GroupBox3, QStringLiteral("晶振频率(Mhz)")), 112, 24, 89, 17);
   ComboBox3 = Place(new ctl::ComboBox(GroupBox3, kMcuItems), 16, 40, 89, 21);
   ComboBox2 = Place(new ctl::ComboBox(GroupBox3, CrystalItems()), 112, 40, 89, 21);
 
-  GroupBox2 = Place(new QGroupBox("UART1", this), 528, 8, 209, 369);
-  Usart[1] = BuildUsartPanel(GroupBox2, "UART1", 81);
+  GroupBox2 = Place(new QGroupBox(QStringLiteral("UART1"), this), 528, 8, 209, 369);
+  Usart[1] = BuildUsartPanel(GroupBox2, QStringLiteral("UART1"), 81);
   NameControls();
 
-  Label4 = Place(new ctl::Label(this, "Brisolde"), 72, 392, 105, 17);
+  Label4 = Place(new ctl::Label(this, QStringLiteral("Brisolde")), 72, 392, 105, 17);
   MakeBold(Label4);
   Label4->setCursor(Qt::PointingHandCursor);
 
@@ -155,26 +159,28 @@ UsartControls TForm1::BuildUsartPanel(QGroupBox* panel, const QString& uartCapti
   UsartControls c;
   c.Panel = panel;
   c.Uart = Place(new ctl::CheckBox(panel, uartCaption), 16, 24, 57, 25);
-  c.BaudLabel = Place(new ctl::Label(panel, "波特率(Bps)"), 16, 56, 81, 17);
+  c.BaudLabel = Place(new ctl::Label(panel, QStringLiteral("波特率(Bps)")), 16, 56, 81, 17);
   c.Baud = Place(new ctl::ComboBox(panel, kBaudItems), 16, 72, 81, 21);
-  c.Ubrr = Place(new ctl::LabeledEdit(panel, "UBRR"), 104, 72, 89, 21);
+  c.Ubrr = Place(new ctl::LabeledEdit(panel, QStringLiteral("UBRR")), 104, 72, 89, 21);
   c.Ubrr->setReadOnly(true);
-  c.ParityLabel = Place(new ctl::Label(panel, "奇偶校验"), 16, 104, 81, 17);
-  c.CharSizeLabel = Place(new ctl::Label(panel, "字符长度"), 104, 104, 65, 17);
+  c.ParityLabel = Place(new ctl::Label(panel, QStringLiteral("奇偶校验")), 16, 104, 81, 17);
+  c.CharSizeLabel = Place(new ctl::Label(panel, QStringLiteral("字符长度")), 104, 104, 65, 17);
   c.Parity = Place(new ctl::ComboBox(panel, kParityItems), 16, 120, 81, 21);
   c.CharSize = Place(new ctl::ComboBox(panel, kCharSizeItems), 104, 120, 89, 21);
-  c.DoubleSpeed = Place(new ctl::CheckBox(panel, "倍速U2X"), 16, 152, 73, 25);
-  c.TwoStopBits = Place(new ctl::CheckBox(panel, "2位停止位"), 104, 152, 81, 25);
-  c.Receiver = Place(new ctl::CheckBox(panel, "Enable RX"), 16, 176, 81, 25);
-  c.Transmitter = Place(new ctl::CheckBox(panel, "EnableTX"), 104, 176, 89, 25);
-  c.MultiProcessor =
-      Place(new ctl::CheckBox(panel, "Multi-Processer Comms Mode"), 16, 216, 177, 25);
-  c.Synchro = Place(new ctl::CheckBox(panel, "Synchro"), 16, 240, synchroWidth, 25);
-  c.RisingEdge = Place(new ctl::CheckBox(panel, "Rising Edge"), 104, 240, 81, 25);
-  c.RxComplete = Place(new ctl::CheckBox(panel, "RX Complete Interrupt"), 16, 280, 145, 25);
-  c.TxComplete = Place(new ctl::CheckBox(panel, "TX Complete Interrupt"), 16, 304, 161, 25);
-  c.DataRegisterEmpty =
-      Place(new ctl::CheckBox(panel, "Data Register Empty Interrupt"), 16, 328, 185, 25);
+  c.DoubleSpeed = Place(new ctl::CheckBox(panel, QStringLiteral("倍速U2X")), 16, 152, 73, 25);
+  c.TwoStopBits = Place(new ctl::CheckBox(panel, QStringLiteral("2位停止位")), 104, 152, 81, 25);
+  c.Receiver = Place(new ctl::CheckBox(panel, QStringLiteral("Enable RX")), 16, 176, 81, 25);
+  c.Transmitter = Place(new ctl::CheckBox(panel, QStringLiteral("EnableTX")), 104, 176, 89, 25);
+  c.MultiProcessor = Place(new ctl::CheckBox(panel, QStringLiteral("Multi-Processer Comms Mode")),
+                           16, 216, 177, 25);
+  c.Synchro = Place(new ctl::CheckBox(panel, QStringLiteral("Synchro")), 16, 240, synchroWidth, 25);
+  c.RisingEdge = Place(new ctl::CheckBox(panel, QStringLiteral("Rising Edge")), 104, 240, 81, 25);
+  c.RxComplete =
+      Place(new ctl::CheckBox(panel, QStringLiteral("RX Complete Interrupt")), 16, 280, 145, 25);
+  c.TxComplete =
+      Place(new ctl::CheckBox(panel, QStringLiteral("TX Complete Interrupt")), 16, 304, 161, 25);
+  c.DataRegisterEmpty = Place(
+      new ctl::CheckBox(panel, QStringLiteral("Data Register Empty Interrupt")), 16, 328, 185, 25);
   return c;
 }
 
