@@ -4,8 +4,11 @@
 #include <QMessageBox>
 
 #include "settings/failure.h"
+#include "settings/number_text.h"
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  UseSystemDecimalSeparator();
+}
 
 void Application::Dispatch(const std::function<void()>& handler) {
   if (!handler) return;
@@ -39,12 +42,17 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   }
 }
 
+bool Application::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) UseSystemDecimalSeparator();
+  return QApplication::event(event);
+}
+
 std::string MessageWithFullStop(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;
 }
 
-NumberFormat SystemNumberFormat() {
-  // "." for a symbol that is not one character.
-  return NumberFormatFor(QLocale::system().decimalPoint().toStdString());
+void UseSystemDecimalSeparator() {
+  // The number texts fall back to "." for a symbol that is not one character.
+  SetDecimalSeparator(QLocale::system().decimalPoint().toStdString());
 }

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include "settings/baud_verdict.h"
-#include "settings/number_text.h"
 #include "window/controls.h"
 
 // How a baud box shows the receiver's verdict on its rate: a text colour and a
@@ -16,9 +15,8 @@ QColor VerdictColor(BaudVerdict verdict);
 
 // UBRR, real baud rate, error, D and speed mode, the allowed range and the
 // verdict in words, one per line; for Marginal and Bad also the other speed
-// mode's error when that is better. The limits use the format's decimal
-// separator; the calculation's texts come as check made them.
-QString VerdictToolTip(const BaudCheck& check, const NumberFormat& format);
+// mode's error when that is better. Numbers use the current decimal separator.
+QString VerdictToolTip(const BaudCheck& check);
 
 // Puts the colour and the tooltip on a baud box; its text and list stay.
-void ShowBaudVerdict(ctl::ComboBox& box, const BaudCheck& check, const NumberFormat& format);
+void ShowBaudVerdict(ctl::ComboBox& box, const BaudCheck& check);

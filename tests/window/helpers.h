@@ -5,15 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <ostream>
 #include <vector>
 
+#include "tests/window/print_text.h"
 #include "window/controls.h"
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 // What an error box showed.
 struct SeenBox {

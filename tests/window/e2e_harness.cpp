@@ -1,0 +1,201 @@
+#include "tests/window/e2e_harness.h"
+
+#include <sys/prctl.h>
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace e2e {
+
+std::optional<QString> Tool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(kPatience) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0)
+    return std::nullopt;
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!deadline.hasExpired()) {
+    if (condition()) return true;
+    QThread::msleep(50);
+  }
+  return condition();
+}
+
+int Field(const QString& text, const QString& name) {
+  const QRegularExpression pattern(QRegularExpression::escape(name) + uR"(:\s*(-?\d+))"_s);
+  return pattern.match(text).captured(1).toInt();
+}
+
+QRect Desktop() {
+  const QString root = Tool(u"xwininfo"_s, {u"-root"_s}).value_or(QString());
+  return QRect(0, 0, Field(root, u"Width"_s), Field(root, u"Height"_s));
+}
+
+QPoint CentredCorner(const QRect& desktop, const QSize& outer) {
+  return {(desktop.width() - outer.width()) / 2, (desktop.height() - outer.height()) / 2};
+}
+
+std::optional<QString> ClipboardText() {
+  return Tool(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
+}
+
+bool SetClipboardText(const QString& text) {
+  // xclip serves the text from a child of its own until another client
+  // takes the clipboard; the command itself ends at once.
+  QProcess xclip;
+  xclip.setStandardOutputFile(QProcess::nullDevice());
+  xclip.setStandardErrorFile(QProcess::nullDevice());
+  xclip.start(u"xclip"_s, {u"-i"_s, u"-selection"_s, u"clipboard"_s});
+  if (!xclip.waitForStarted()) return false;
+  xclip.write(text.toUtf8());
+  xclip.closeWriteChannel();
+  if (!xclip.waitForFinished(kPatience) || xclip.exitCode() != 0) return false;
+  return WaitFor([&] { return ClipboardText() == text; });
+}
+
+void PrintTo(const Geometry& g, std::ostream* out) {
+  const QRect o = g.Outer();
+  *out << "outer " << o.width() << "x" << o.height() << " at " << o.x() << "," << o.y()
+       << ", frame " << g.frame.left() << "/" << g.frame.top() << "/" << g.frame.right() << "/"
+       << g.frame.bottom();
+}
+
+bool WindowManager::Running() {
+  // "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x200001"; the property
+  // outlives a window manager that was killed, its window does not.
+  const std::optional<QString> check =
+      Tool(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
+  if (!check || !check->contains(u"window id # "_s)) return false;
+  const QString id = check->section(u"# "_s, 1).trimmed();
+  return Tool(u"xwininfo"_s, {u"-id"_s, id}).has_value();
+}
+
+bool WindowManager::Stop() {
+  if (!Running()) return true;
+  Tool(u"openbox"_s, {u"--exit"_s});
+  return WaitFor([] { return !Running(); });
+}
+
+bool WindowManager::Start() {
+  process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  process_.start(u"openbox"_s, {});
+  return process_.waitForStarted() && WaitFor(&WindowManager::Running);
+}
+
+WindowManager::~WindowManager() {
+  process_.terminate();
+  process_.waitForFinished();
+}
+
+Program::Program(const QProcessEnvironment& environment) {
+  process_.setProcessEnvironment(environment);
+  process_.start(QStringLiteral(USARTCFG_PROGRAM), {});
+}
+
+Program::~Program() {
+  process_.kill();
+  process_.waitForFinished();
+}
+
+std::optional<QStringList> Program::VisibleWindows() const {
+  const std::optional<QString> found =
+      Tool(u"xdotool"_s,
+           {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(process_.processId())});
+  if (!found) return std::nullopt;
+  return found->split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool Program::Framed() {
+  if (!process_.waitForStarted()) return false;
+  return WaitFor([this] {
+    const std::optional<QStringList> windows = VisibleWindows();
+    if (!windows || windows->isEmpty()) return false;
+    window_ = windows->first();
+    return Measure().has_value();
+  });
+}
+
+std::optional<Geometry> Program::Measure() const {
+  const std::optional<QString> info = Tool(u"xwininfo"_s, {u"-id"_s, window_});
+  const std::optional<QString> extents =
+      Tool(u"xprop"_s, {u"-id"_s, window_, u"_NET_FRAME_EXTENTS"_s});
+  if (!info || !extents) return std::nullopt;
+  // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 1": left, right, top, bottom;
+  // "not found" without a window manager, which means no frame.
+  QStringList sides = extents->section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+  if (extents->contains(u"not found"_s)) sides = {u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+  if (sides.size() != 4) return std::nullopt;
+  return Geometry{
+      QRect(Field(*info, u"Absolute upper-left X"_s), Field(*info, u"Absolute upper-left Y"_s),
+            Field(*info, u"Width"_s), Field(*info, u"Height"_s)),
+      QMargins(sides[0].toInt(), sides[2].toInt(), sides[1].toInt(), sides[3].toInt())};
+}
+
+Geometry Program::Settled() const {
+  // Stopped changing: the same in two measurements a quarter second apart.
+  std::optional<Geometry> last = Measure();
+  WaitFor([&] {
+    QThread::msleep(250);
+    const std::optional<Geometry> now = Measure();
+    const bool same = now && now == last;
+    last = now;
+    return same;
+  });
+  return last.value_or(Geometry{});
+}
+
+Geometry Program::SettledAtWidth(int width) const {
+  WaitFor([&] {
+    const std::optional<Geometry> now = Measure();
+    return now && now->Outer().width() == width;
+  });
+  return Settled();
+}
+
+void Program::ClickAt(QPoint inClient) const {
+  const QPoint at = Settled().client.topLeft() + inClient;
+  Tool(u"xdotool"_s,
+       {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s});
+  WaitFor([this] {
+    const std::optional<QString> focus = Tool(u"xdotool"_s, {u"getwindowfocus"_s});
+    return focus && focus->trimmed() == window_;
+  });
+}
+
+void Program::Keys(const QStringList& keys) {
+  for (const QString& key : keys) Tool(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, key});
+}
+
+bool Program::PopupShown() const {
+  const std::optional<QStringList> windows = VisibleWindows();
+  return windows && windows->size() > 1;
+}
+
+bool Program::ErrorBoxShown() {
+  return Tool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^usartcfg$"_s})
+      .has_value();
+}
+
+QString Program::PaneText() const {
+  // A marker no pane holds, so that the copy is seen to replace it.
+  const QString before = u"on the clipboard before the copy"_s;
+  if (!SetClipboardText(before)) return QString();
+  ClickAt(kPane);
+  Keys({u"ctrl+a"_s, u"ctrl+c"_s});
+  std::optional<QString> now;
+  WaitFor([&] {
+    now = ClipboardText();
+    return now && *now != before;
+  });
+  return now.value_or(QString());
+}
+
+}  // namespace e2e

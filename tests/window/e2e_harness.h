@@ -1,0 +1,135 @@
+#pragma once
+
+// The built program on a real X server with a window manager (openbox),
+// driven as a user drives it (xdotool) and measured as other clients see it:
+// the frame from _NET_FRAME_EXTENTS, the client area from xwininfo. xdotool's
+// own window position is not used; it is wrong under a reparenting window
+// manager.
+//
+// Every step waits for its observable effect (a window shown or gone, the
+// focus taken, the clipboard changed, a geometry reached), never for a fixed
+// time, so the tests pass on a loaded machine and fail fast when the effect
+// never comes.
+
+#include <QMargins>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include "tests/window/print_text.h"
+
+namespace e2e {
+
+// How long a step may take on a busy machine before it counts as never.
+inline constexpr int kPatience = 30000;
+
+// Positions in the window's client area, in the one-USART layout.
+inline constexpr QPoint kMcuText(224 + 16 + 20, 8 + 40 + 10);
+inline constexpr QPoint kCrystalArrow(224 + 112 + 89 - 8, 8 + 40 + 10);
+inline constexpr QPoint kCrystalText(224 + 112 + 20, 8 + 40 + 10);
+inline constexpr QPoint kPane(224 + 40, 96 + 40);
+inline constexpr QPoint kPreviewButton(248 + 36, 384 + 12);
+
+// Runs an X tool to its end; gives its output, or nothing when it failed.
+std::optional<QString> Tool(const QString& program, const QStringList& arguments);
+
+// Polls condition until it holds; false when it still does not after
+// milliseconds.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = kPatience);
+
+// The number after "name:" in a tool's output, 0 when there is none.
+int Field(const QString& text, const QString& name);
+
+// The root window's size.
+QRect Desktop();
+
+// Where a window of this outer size sits when centred on the desktop.
+QPoint CentredCorner(const QRect& desktop, const QSize& outer);
+
+// The clipboard as other clients see it: its text, or nothing when no client
+// owns it.
+std::optional<QString> ClipboardText();
+// Puts text on the clipboard from another client (xclip), as a marker to see
+// the program's copy replace.
+bool SetClipboardText(const QString& text);
+
+// The window as the window manager shows it.
+struct Geometry {
+  QRect client;  // in root coordinates
+  QMargins frame;
+  QRect Outer() const { return client.marginsAdded(frame); }
+  bool operator==(const Geometry&) const = default;
+};
+void PrintTo(const Geometry& g, std::ostream* out);
+
+// The display's window manager, openbox.
+class WindowManager {
+ public:
+  // Whether one manages the display: the root's _NET_SUPPORTING_WM_CHECK
+  // names a window that exists.
+  static bool Running();
+  // Asks the running one to exit and waits until it has let go of the
+  // display; true when none is left.
+  static bool Stop();
+
+  // Starts openbox as a child of the test program (it dies with it) and waits
+  // until it manages the display.
+  bool Start();
+  ~WindowManager();
+
+ private:
+  QProcess process_;
+};
+
+// The built program, started on the test's display.
+class Program {
+ public:
+  explicit Program(
+      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Waits for the framed window; false when it never came.
+  bool Framed();
+  // Its X window id, once Framed.
+  const QString& Window() const { return window_; }
+
+  std::optional<Geometry> Measure() const;
+  // The geometry once it has stopped changing.
+  Geometry Settled() const;
+  // The settled geometry after a change that should give this outer width;
+  // a busy program may take a while to get there.
+  Geometry SettledAtWidth(int width) const;
+
+  // Clicks at a point of the client area and waits until the window has the
+  // keyboard focus, so that keys typed next reach it.
+  void ClickAt(QPoint inClient) const;
+  // Types keys, one after the other, into the focused window. The X server
+  // hands them to the program in order, after any click before them.
+  static void Keys(const QStringList& keys);
+
+  // Whether the program shows a window beside the main one (an open list,
+  // a menu, an error box).
+  bool PopupShown() const;
+  // The error box is captioned with the program's name; the main window never is.
+  static bool ErrorBoxShown();
+
+  // What a user gets by selecting the whole pane and copying it; waits for
+  // the copy to replace what was on the clipboard.
+  QString PaneText() const;
+
+ private:
+  std::optional<QStringList> VisibleWindows() const;
+
+  QProcess process_;
+  QString window_;
+};
+
+}  // namespace e2e
