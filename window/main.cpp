@@ -1,7 +1,6 @@
 #include "settings/usart_settings.h"
 #include "window/application.h"
 #include "window/form.h"
-#include "window/icon.h"
 
 int main(int argc, char* argv[]) {
   Application application(argc, argv);
@@ -9,10 +8,11 @@ int main(int argc, char* argv[]) {
   // stay Qt's defaults: the error box's caption is the program file's name,
   // and a display name would be appended to the window title.
   QGuiApplication::setDesktopFileName(QStringLiteral(APP_ID));
-  QApplication::setWindowIcon(AppIcon());
 
   UsartSettings settings{};  // every field zero until the first show
   TForm1 Form1(settings);
+  // The window's own icon, read once, is every other window's too.
+  QApplication::setWindowIcon(Form1.windowIcon());
   Form1.show();  // runs FormShow, then centres the window
   return application.exec();
 }
