@@ -5,9 +5,11 @@
 
 #include "settings/failure.h"
 #include "settings/number_text.h"
+#include "window/icon.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   UseSystemDecimalSeparator();
+  PreloadStylePixmaps();
 }
 
 void Application::Dispatch(const std::function<void()>& handler) {

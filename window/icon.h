@@ -1,8 +1,19 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
+#include <QString>
 
 // The program's icon, a chip with a serial line, at every size installed in
 // the icon theme (16 to 256 px). The PNGs are rendered from icon.svg at
 // build time and built into the program.
 QIcon AppIcon();
+
+// A PNG read with Qt's own reader. Left to guess the format, Qt's image
+// reader first loads every image plugin installed (svg, jpeg, gif...) to
+// ask it; this one loads none.
+QImage ReadPng(const QString& path);
+
+// Puts the pictures that Qt's Fusion style draws with into the pixmap
+// cache, read with ReadPng, so that the first paint loads no image plugin.
+void PreloadStylePixmaps();

@@ -100,6 +100,7 @@ class Program {
   bool Framed();
   // Its X window id, once Framed.
   const QString& Window() const { return window_; }
+  qint64 Pid() const { return process_.processId(); }
 
   std::optional<Geometry> Measure() const;
   // The geometry once it has stopped changing.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcessEnvironment>
 #include <utility>
 
@@ -13,6 +14,32 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using namespace e2e;
+
+// The files the running program has mapped, its shared libraries among them.
+QString MappedFiles(qint64 pid) {
+  QFile maps(u"/proc/%1/maps"_s.arg(pid));
+  if (!maps.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(maps.readAll());
+}
+
+// Its pictures (icon, style) are PNGs that Qt reads itself; an image or
+// icon-engine plugin (svg pulls in Qt Svg, jpeg libjpeg) would only cost
+// start-up time and memory.
+TEST(EndToEnd, ShowingTheWindowLoadsNoImagePlugin) {
+  Program program;
+  ASSERT_TRUE(program.Framed());
+  // The title's first turn comes a second after the show, well past the
+  // first paint.
+  ASSERT_TRUE(WaitFor([&] {
+    return Tool(u"xdotool"_s, {u"getwindowname"_s, program.Window()})
+               .value_or(QString())
+               .trimmed() == u"Kestova V1.0"_s;
+  }));
+  const QString maps = MappedFiles(program.Pid());
+  ASSERT_TRUE(maps.contains(u"/platforms/libqxcb.so"_s)) << "not the program's map";
+  EXPECT_FALSE(maps.contains(u"/imageformats/"_s)) << maps.toStdString();
+  EXPECT_FALSE(maps.contains(u"/iconengines/"_s)) << maps.toStdString();
+}
 
 TEST(EndToEnd, OuterWidthFromTheFirstShowAndAcrossMcuChanges) {
   Program program;
