@@ -39,6 +39,7 @@ case $check in
       share/icons/hicolor/64x64/apps/$id.png
       share/icons/hicolor/scalable/apps/$id.svg
       "$metainfo"
+      share/doc/usartcfg/copyright
     )
     diff -u <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) \
       <(find . -mindepth 1 ! -type d -printf '%P\n' | LC_ALL=C sort) ||
@@ -56,6 +57,16 @@ case $check in
     done
     cmp -s share/icons/hicolor/scalable/apps/$id.svg "$source/window/icon.svg" ||
       fail "the scalable icon is not the program's icon.svg"
+    # The licence, in Debian's copyright format: the holder of LICENSE, the
+    # MIT ("Expat") text below it.
+    copyright=share/doc/usartcfg/copyright
+    holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+    [[ -n $holder ]] || fail "LICENSE names no holder"
+    grep -qx "Copyright: $holder" "$copyright" || fail "$copyright does not name $holder"
+    grep -qx 'License: Expat' "$copyright" || fail "$copyright is not under the Expat (MIT) licence"
+    diff -u <(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE") \
+      <(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//') ||
+      fail "$copyright does not carry the text of LICENSE"
     ;;
 
   desktop)
@@ -93,6 +104,7 @@ case $check in
     [[ $(tag launchable) == "$id.desktop" && -f share/applications/$(tag launchable) ]] ||
       fail "<launchable> $(tag launchable) is not the installed desktop entry"
     [[ $(tag binary) == usartcfg && -x bin/$(tag binary) ]] || fail "<binary> $(tag binary)"
+    [[ $(tag project_license) == MIT ]] || fail "<project_license> $(tag project_license)"
     grep -q '<release version="1\.0\.0" ' "$metainfo" || fail "no release 1.0.0"
     grep -q '<content_rating type="oars-1\.1"/>' "$metainfo" || fail "no content rating"
     grep -q '<image type="source">https://' "$metainfo" || fail "no screenshot"
