@@ -1,4 +1,13 @@
-# Sourced by the set-up scripts (Debian 12, as root).
+# shellcheck shell=bash
+# Sourced by the set-up scripts (Debian 12). They run as the calling user and
+# take root, through sudo when they are not root already, only for what
+# changes the system: the package installs, the locale, the arm64
+# architecture.
+
+die() {
+  echo "$*" >&2
+  exit 1
+}
 
 # Runs a command as one step: one line, and the command's own output only
 # when it fails.
@@ -17,6 +26,30 @@ step() {
   rm -f "$log"
 }
 
+# Makes sure that as_root can work: as root it can; otherwise sudo must be
+# installed and let this user in (it may ask for the password, once).
+need_root() {
+  local why=$1 me
+  ((EUID == 0)) && return 0
+  me=$(id -un)
+  command -v sudo >/dev/null ||
+    die "$why needs root, and sudo is not installed: run this as root, or install sudo and give $me sudo rights"
+  if ! sudo -n true 2>/dev/null; then
+    echo "$why needs root: asking sudo"
+    sudo -v || die "sudo did not let $me in: run this as root, or ask for sudo rights for $me"
+  fi
+}
+
+# Runs a command as root: itself when root, otherwise through sudo (after
+# need_root).
+as_root() {
+  if ((EUID == 0)); then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
+
 # Installs those of the given Debian packages that are missing.
 install_missing() {
   local missing=() p
@@ -24,7 +57,20 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
   done
   ((${#missing[@]})) || return 0
-  export DEBIAN_FRONTEND=noninteractive
-  step "updating the package lists" apt-get update
-  step "installing ${missing[*]}" apt-get install -y "${missing[@]}"
+  need_root "installing ${missing[*]}"
+  # Another apt on this machine holds the lock for a while; wait for it.
+  local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  step "updating the package lists" as_root "${apt[@]}" update
+  step "installing ${missing[*]}" as_root "${apt[@]}" install -y "${missing[@]}"
+}
+
+# Stops when a build folder holds files of another user, as after an
+# earlier run as root in this checkout.
+#   own_folder <folder> [<user>]    default: this user
+own_folder() {
+  local folder=$1 user=${2:-$(id -un)} stranger
+  [[ -e $folder && $user != root ]] || return 0
+  stranger=$(find "$folder" ! -user "$user" -print -quit)
+  [[ -z $stranger ]] ||
+    die "$folder/ holds files that are not $user's (an earlier run as root?), such as $stranger: remove it with sudo rm -rf $folder"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the .deb, installs it on this machine with apt, starts the installed
 # program on an X server of its own and finds its window, then purges the
-# package and checks that nothing of it is left.
+# package and checks that nothing of it is left. apt runs as root: through
+# sudo, without a password prompt, when the test is not root.
 #   package_test.sh <build dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -12,15 +13,22 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+root=()
+((EUID == 0)) || root=(sudo -n)
 apt() {
-  DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=600 "$@"
+  "${root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=600 "$@"
 }
 status() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true; }
 
-[[ $EUID == 0 ]] || fail "installing a package needs root"
+((EUID == 0)) || sudo -n true 2>/dev/null ||
+  fail "installing a package needs root, or sudo without a password prompt (scripts/dev test --all asks first)"
 
 # Runs from several checkouts on one machine would share the one package.
-exec 9>/tmp/usartcfg-package-test.lock
+# Locked through a read-only descriptor, so that any user can open the file,
+# whoever made it.
+lock=/tmp/usartcfg-package-test.lock
+[[ -e $lock ]] || : >"$lock"
+exec 9<"$lock"
 flock -w 1200 9 || fail "another package test kept the lock too long"
 [[ $(status) != installed ]] || fail "$package is installed already; this test would remove it"
 
@@ -62,7 +70,8 @@ hash -r
 mapfile -t files < <(dpkg-query -L "$package" | while read -r f; do [[ -d $f ]] || echo "$f"; done)
 for f in /usr/bin/usartcfg /usr/share/applications/example.brisolde.usartcfg.desktop \
   /usr/share/metainfo/example.brisolde.usartcfg.metainfo.xml \
-  /usr/share/icons/hicolor/scalable/apps/example.brisolde.usartcfg.svg; do
+  /usr/share/icons/hicolor/scalable/apps/example.brisolde.usartcfg.svg \
+  /usr/share/doc/usartcfg/copyright; do
   [[ " ${files[*]} " == *" $f "* && -f $f ]] || fail "the package did not install $f"
 done
 
