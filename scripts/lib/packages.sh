@@ -57,7 +57,7 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
   done
   ((${#missing[@]})) || return 0
-  need_root "installing ${missing[*]}"
+  need_root "installing packages"
   # Another apt on this machine holds the lock for a while; wait for it.
   local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
   step "updating the package lists" as_root "${apt[@]}" update
