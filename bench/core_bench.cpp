@@ -25,21 +25,20 @@ class CountingSink : public PreviewSink {
 void BM_ComputeBaud(benchmark::State& state) {
   UsartSettings settings{};
   ResetSettings(settings);
-  settings.CrystalMHz = ParseReal("4.608");
+  settings.CrystalMHz = ParseReal("4.608", NumberFormat{});
   settings.BaudRate[0] = 14400;
   settings.SpeedDivisor[0] = 1;
-  for (auto _ : state) benchmark::DoNotOptimize(ComputeBaud(settings, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeBaud(settings, 0, NumberFormat{}));
 }
 BENCHMARK(BM_ComputeBaud);
 
 void BM_TwoChannelPreview(benchmark::State& state) {
   UsartSettings settings{};
   ResetSettings(settings);
-  settings.CrystalMHz = ParseReal("14.7456");
+  settings.CrystalMHz = ParseReal("14.7456", NumberFormat{});
   settings.BaudRate = {115200, 38400};
   settings.RegB = {RXCIE | TXCIE | UDRIE | RXEN | TXEN, RXCIE | RXEN | TXEN};
   const PreviewRequest request{.McuText = "ATMega128",
-                               .Settings = settings,
                                .UartTicked = {true, true},
                                .CharSizeText = {"8位", "8位"},
                                .ParityText = {"禁止", "禁止"},
@@ -48,14 +47,14 @@ void BM_TwoChannelPreview(benchmark::State& state) {
                                .DataRegisterEmptyInterrupt = {true, false}};
   CountingSink sink;
   for (auto _ : state) {
-    GeneratePreview(request, sink);
+    GeneratePreview(request, settings, sink);
     benchmark::DoNotOptimize(sink.characters);
   }
 }
 BENCHMARK(BM_TwoChannelPreview);
 
 void BM_ParseReal(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ParseReal("7.3728"));
+  for (auto _ : state) benchmark::DoNotOptimize(ParseReal("7.3728", NumberFormat{}));
 }
 BENCHMARK(BM_ParseReal);
 

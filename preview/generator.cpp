@@ -126,14 +126,13 @@ void WriteHandlerBlock(PreviewSink& sink, const HandlerTexts& texts, CodeStyle s
   sink.AddLine("}");
 }
 
-void WriteSection(const PreviewRequest& request, PreviewSink& sink, SectionForm form, int channel,
-                  CodeStyle style) {
+void WriteSection(const PreviewRequest& request, UsartSettings& settings, PreviewSink& sink,
+                  SectionForm form, int channel, CodeStyle style) {
   const SectionTexts& texts = kSectionTexts[static_cast<std::size_t>(form)];
-  const UsartSettings& settings = request.Settings;
   const auto c = static_cast<std::size_t>(channel);
 
   // Throws before anything of the section is delivered.
-  const BaudResult baud = ComputeBaud(request.Settings, channel);
+  const BaudResult baud = ComputeBaud(settings, channel, request.Format);
   sink.SetUbrrText(channel, baud.UbrrText);
 
   sink.AddLine(kShortRule);
@@ -163,12 +162,14 @@ void WriteSection(const PreviewRequest& request, PreviewSink& sink, SectionForm 
 
 }  // namespace
 
-void GeneratePreview(const PreviewRequest& request, PreviewSink& sink, CodeStyle style) {
+void GeneratePreview(const PreviewRequest& request, UsartSettings& settings, PreviewSink& sink,
+                     CodeStyle style) {
   sink.ClearLines();
   sink.AddLine(kLongRule);
   sink.AddLine("//程序由KestovaV1.0自动生成     ");
   sink.AddLine("//MCU系统的处理器为：    " + request.McuText);
-  sink.AddLine("//MCU系统的晶振频率：    " + GeneralText(request.Settings.CrystalMHz) + " Mhz");
+  sink.AddLine("//MCU系统的晶振频率：    " + GeneralText(settings.CrystalMHz, request.Format) +
+               " Mhz");
   sink.AddLine(kShortRule);
   sink.AddLine("");
   if (style == CodeStyle::AvrGcc) {
@@ -178,10 +179,12 @@ void GeneratePreview(const PreviewRequest& request, PreviewSink& sink, CodeStyle
   }
 
   if (IsDualUsartMcu(request.McuText)) {
-    if (request.UartTicked[0]) WriteSection(request, sink, SectionForm::Numbered0, 0, style);
-    if (request.UartTicked[1]) WriteSection(request, sink, SectionForm::Numbered1, 1, style);
+    if (request.UartTicked[0])
+      WriteSection(request, settings, sink, SectionForm::Numbered0, 0, style);
+    if (request.UartTicked[1])
+      WriteSection(request, settings, sink, SectionForm::Numbered1, 1, style);
   } else {
     // The only USART: written whatever the UART0 box says.
-    WriteSection(request, sink, SectionForm::Unnumbered, 0, style);
+    WriteSection(request, settings, sink, SectionForm::Unnumbered, 0, style);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "preview/request.h"
 #include "preview/sink.h"
+#include "settings/usart_settings.h"
 
 // The fixed texts of one section: no channel digit, or channel 0 / 1.
 enum class SectionForm { Unnumbered, Numbered0, Numbered1 };
@@ -15,8 +16,9 @@ enum class SectionForm { Unnumbered, Numbered0, Numbered1 };
 // Everything else, the register values included, is the same in both.
 enum class CodeStyle { Pragma, AvrGcc };
 
-// Empties the pane, writes the header and one section per written channel.
-// A failing baud calculation stops it at once; what was delivered stays and
-// the Failure passes out unchanged.
-void GeneratePreview(const PreviewRequest& request, PreviewSink& sink,
+// Empties the pane, writes the header and one section per written channel
+// from the record and the request. Each written channel's baud calculation
+// stores its UBRR into settings.Ubrr. A failing calculation stops it at once;
+// what was delivered stays and the Failure passes out unchanged.
+void GeneratePreview(const PreviewRequest& request, UsartSettings& settings, PreviewSink& sink,
                      CodeStyle style = CodeStyle::Pragma);

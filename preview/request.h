@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
-#include "settings/usart_settings.h"
+#include "settings/number_text.h"
 
-// What one press of the preview button reads: the settings record plus the
-// boxes' current texts and ticks. Pairs are indexed by channel.
+// What one press of the preview button reads besides the settings record:
+// the boxes' current texts and ticks, and the decimal symbol of the number
+// texts. Pairs are indexed by channel.
 struct PreviewRequest {
   std::string McuText;
-  UsartSettings& Settings;  // receives each written channel's Ubrr
   std::array<bool, 2> UartTicked{};
   std::array<std::string, 2> CharSizeText{};
   std::array<std::string, 2> ParityText{};
@@ -18,4 +18,5 @@ struct PreviewRequest {
   std::array<bool, 2> RxCompleteInterrupt{};
   std::array<bool, 2> TxCompleteInterrupt{};
   std::array<bool, 2> DataRegisterEmptyInterrupt{};
+  NumberFormat Format{};
 };

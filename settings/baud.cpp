@@ -37,7 +37,7 @@ Extended ClockPerBaudStep(const UsartSettings& settings, int channel) {
 
 }  // namespace
 
-BaudResult ComputeBaud(UsartSettings& settings, int channel) {
+BaudResult ComputeBaud(UsartSettings& settings, int channel, const NumberFormat& format) {
   const std::int32_t baudRate = settings.BaudRate[channel];
   BaudResult result;
 
@@ -46,7 +46,7 @@ BaudResult ComputeBaud(UsartSettings& settings, int channel) {
   const Extended extendedX = ratio - Extended::FromInteger(1);
   const double x = ToDouble(extendedX);
 
-  result.UbrrText = FixedText(x, 2, 0);
+  result.UbrrText = FixedText(x, 2, 0, format);
   result.Ubrr = ParseInteger(result.UbrrText);
   settings.Ubrr[channel] = result.Ubrr;
 
@@ -60,6 +60,7 @@ BaudResult ComputeBaud(UsartSettings& settings, int channel) {
 
   const std::int64_t deviation = (result.ActualBaud - baudRate) * 100;
   const Extended error = Divide(Extended::FromInteger(deviation), Extended::FromInteger(baudRate));
-  result.ErrorText = FixedText(error, 2, 3);
+  result.ErrorText = FixedText(error, 2, 3, format);
+  result.ErrorThousandths = FixedUnits(error, 3);
   return result;
 }

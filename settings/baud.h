@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/number_text.h"
 #include "settings/usart_settings.h"
 
 struct BaudResult {
@@ -12,9 +13,12 @@ struct BaudResult {
   std::int32_t UbrrHigh = 0;  // Ubrr / 256 truncated toward zero
   std::int64_t ActualBaud = 0;
   std::string ErrorText;  // FixedText(error %, 2, 3): "-3.549"
+  // The value ErrorText shows, in thousandths of a percent: -3549.
+  std::int64_t ErrorThousandths = 0;
 };
 
 // UBRR = f / 8 / SpeedDivisor / baud - 1 in 80-bit extended arithmetic, step
 // by step. Stores the new UBRR into settings.Ubrr[channel] as soon as it is
-// known, so a later failure leaves it there. Throws Failure.
-BaudResult ComputeBaud(UsartSettings& settings, int channel);
+// known, so a later failure leaves it there. The texts use the format's
+// decimal separator. Throws Failure.
+BaudResult ComputeBaud(UsartSettings& settings, int channel, const NumberFormat& format);

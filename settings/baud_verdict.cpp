@@ -1,10 +1,8 @@
 #include "settings/baud_verdict.h"
 
 #include <cstdlib>
-#include <limits>
 
 #include "settings/failure.h"
-#include "settings/number_text.h"
 #include "settings/options.h"
 
 namespace {
@@ -42,32 +40,6 @@ SpeedMode SpeedOf(const UsartSettings& settings, int channel) {
   return settings.SpeedDivisor[channel] == 1 ? SpeedMode::Double : SpeedMode::Normal;
 }
 
-// The value of an error text in thousandths: the text always has three
-// decimals and the current separator, so dropping the separator gives the
-// digits the user reads. A text without a fixed form (beyond 10^18) saturates.
-std::int64_t ErrorThousandths(const std::string& text) {
-  constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max() / 2;
-  std::size_t pos = text.find_first_not_of(' ');
-  if (pos == std::string::npos) return 0;
-  const bool negative = text[pos] == '-';
-  if (negative) ++pos;
-  const std::string& separator = DecimalSeparator();
-  std::int64_t value = 0;
-  while (pos < text.size()) {
-    if (text.compare(pos, separator.size(), separator) == 0) {
-      pos += separator.size();
-      continue;
-    }
-    const char c = text[pos++];
-    if (c < '0' || c > '9' || value > kHuge / 10) {
-      value = kHuge;  // exponent form
-      break;
-    }
-    value = value * 10 + (c - '0');
-  }
-  return negative ? -value : value;
-}
-
 std::optional<BaudLimits> LimitsFor(std::optional<int> d, SpeedMode speed) {
   if (!d) return std::nullopt;
   const auto& table = speed == SpeedMode::Double ? kDoubleSpeedLimits : kNormalSpeedLimits;
@@ -81,7 +53,7 @@ BaudVerdict Grade(std::int64_t error, const BaudLimits& limits) {
 }
 
 // Everything but the other-speed suggestion.
-BaudCheck CheckOneSpeed(const UsartSettings& settings, int channel) {
+BaudCheck CheckOneSpeed(const UsartSettings& settings, int channel, const NumberFormat& format) {
   BaudCheck check;
   check.D = FrameBits(settings, channel);
   check.Speed = SpeedOf(settings, channel);
@@ -89,13 +61,13 @@ BaudCheck CheckOneSpeed(const UsartSettings& settings, int channel) {
 
   UsartSettings scratch = settings;
   try {
-    check.Result = ComputeBaud(scratch, channel);
+    check.Result = ComputeBaud(scratch, channel, format);
   } catch (const Failure& failure) {
     check.Verdict = BaudVerdict::Failed;
     check.FailureMessage = failure.Message();
     return check;
   }
-  check.Error = ErrorThousandths(check.Result->ErrorText);
+  check.Error = check.Result->ErrorThousandths;
 
   if ((settings.RegC[channel] & UMSEL) || !check.Limits)
     check.Verdict = BaudVerdict::NotApplicable;
@@ -128,13 +100,13 @@ bool IsBetter(const BaudCheck& other, const BaudCheck& current) {
 
 }  // namespace
 
-BaudCheck CheckBaud(const UsartSettings& settings, int channel) {
-  BaudCheck check = CheckOneSpeed(settings, channel);
+BaudCheck CheckBaud(const UsartSettings& settings, int channel, const NumberFormat& format) {
+  BaudCheck check = CheckOneSpeed(settings, channel, format);
   if (check.Verdict != BaudVerdict::Marginal && check.Verdict != BaudVerdict::Bad) return check;
 
   UsartSettings switched = settings;
   SetDoubleSpeed(switched, channel, check.Speed == SpeedMode::Normal);
-  const BaudCheck other = CheckOneSpeed(switched, channel);
+  const BaudCheck other = CheckOneSpeed(switched, channel, format);
   check.OtherSpeed = OtherSpeedCheck{other.Speed, other.Verdict, other.Result, other.Error,
                                      IsBetter(other, check)};
   return check;

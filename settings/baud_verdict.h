@@ -36,7 +36,7 @@ struct OtherSpeedCheck {
   SpeedMode Speed = SpeedMode::Normal;
   BaudVerdict Verdict = BaudVerdict::Failed;
   std::optional<BaudResult> Result;  // absent when its calculation fails
-  std::int64_t Error = 0;            // value of Result->ErrorText
+  std::int64_t Error = 0;            // Result->ErrorThousandths
   // Its verdict ranks higher (Good over Marginal over Bad), or it is the same
   // verdict with a smaller error. Never for OutOfRange or Failed.
   bool Better = false;
@@ -55,8 +55,9 @@ struct BaudCheck {
   std::optional<OtherSpeedCheck> OtherSpeed;  // Marginal and Bad only
 };
 
-// Runs ComputeBaud on a copy, so the record (Ubrr included) stays as it is.
+// Runs ComputeBaud on a copy, so the record (Ubrr included) stays as it is;
+// the texts of Result use the format, the grading does not depend on it.
 // 16 MHz, 115200 baud, 8N1, normal speed: UBRR 8, "-3.549", D 8, limits
 // +-2000 / -4540..4580, Marginal; at double speed "2.124" is Marginal too and
 // Better.
-BaudCheck CheckBaud(const UsartSettings& settings, int channel);
+BaudCheck CheckBaud(const UsartSettings& settings, int channel, const NumberFormat& format);

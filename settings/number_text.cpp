@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "settings/extended.h"
 #include "settings/failure.h"
 
 namespace {
-
-std::string& SeparatorSetting() {
-  static std::string separator = ".";
-  return separator;
-}
 
 // Length of the one well-formed UTF-8 sequence at the start of text, or 0.
 std::size_t Utf8SequenceLength(const std::string& text) {
@@ -75,6 +71,11 @@ struct DecimalForm {
     digits.clear();
     exponent = 0;
   }
+  // Digit i of the form, '0' outside it: negative i are the zeros between the
+  // point and d1.
+  char DigitAt(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < digits.size() ? digits[i] : '0';
+  }
   void DropTrailingZeros() {
     const auto end = digits.find_last_not_of('0');
     digits.erase(end == std::string::npos ? 0 : end + 1);
@@ -119,8 +120,8 @@ void RoundToKept(DecimalForm& form, int kept) {
   form.DropTrailingZeros();
 }
 
-std::string ExponentForm(const DecimalForm& form, int minimumExponentDigits) {
-  const std::string& separator = DecimalSeparator();
+std::string ExponentForm(const DecimalForm& form, int minimumExponentDigits,
+                         const std::string& separator) {
   std::string text = form.negative ? "-" : "";
   text += form.digits[0];
   if (form.digits.size() > 1) text += separator + form.digits.substr(1);
@@ -162,16 +163,22 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-}  // namespace
-
-void SetDecimalSeparator(const std::string& symbol) {
-  const std::size_t length = Utf8SequenceLength(symbol);
-  SeparatorSetting() = (length != 0 && length == symbol.size()) ? symbol : ".";
+// Moves pos past leading blanks and one sign; true for a "-".
+bool SkipBlanksAndSign(const std::string& text, std::size_t& pos) {
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) return text[pos++] == '-';
+  return false;
 }
 
-const std::string& DecimalSeparator() { return SeparatorSetting(); }
+}  // namespace
 
-std::string FixedText(const Extended& value, int width, int decimals) {
+NumberFormat NumberFormatFor(const std::string& symbol) {
+  const std::size_t length = Utf8SequenceLength(symbol);
+  if (length != 0 && length == symbol.size()) return NumberFormat{symbol};
+  return NumberFormat{};
+}
+
+std::string FixedText(const Extended& value, int width, int decimals, const NumberFormat& format) {
   decimals = std::clamp(decimals, 0, kFormDigits);
   std::string text;
   if (NonFiniteText(value, text)) return PadLeft(text, width);
@@ -179,29 +186,49 @@ std::string FixedText(const Extended& value, int width, int decimals) {
   DecimalForm form = ToDecimalForm(value);
   RoundToKept(form, form.exponent + decimals);
   if (form.exponent > kFormDigits)
-    return PadLeft(ExponentForm(form, decimals <= 4 ? decimals : 0), width);
+    return PadLeft(ExponentForm(form, decimals <= 4 ? decimals : 0, format.Decimal), width);
 
   const int e = form.exponent;
-  const std::string& digits = form.digits;
-  const auto digitAt = [&](int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < digits.size() ? digits[i] : '0';
-  };
   if (form.negative) text += '-';
   if (e <= 0) {
     text += '0';
   } else {
-    for (int i = 0; i < e; ++i) text += digitAt(i);
+    for (int i = 0; i < e; ++i) text += form.DigitAt(i);
   }
   if (decimals > 0) {
-    text += DecimalSeparator();
+    text += format.Decimal;
     // Position i of the fraction holds digit (e + i) of the form; negative
     // indices are the zeros between the point and d1.
-    for (int i = 0; i < decimals; ++i) text += digitAt(e + i);
+    for (int i = 0; i < decimals; ++i) text += form.DigitAt(e + i);
   }
   return PadLeft(text, width);
 }
 
-std::string GeneralText(const Extended& value) {
+std::int64_t FixedUnits(const Extended& value, int decimals) {
+  constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max() / 2;
+  decimals = std::clamp(decimals, 0, kFormDigits);
+  if (value.IsNan()) return kHuge;
+  if (value.IsInfinite()) return value.IsNegative() ? -kHuge : kHuge;
+
+  DecimalForm form = ToDecimalForm(value);
+  RoundToKept(form, form.exponent + decimals);
+  std::int64_t units = 0;
+  if (form.exponent > kFormDigits) {
+    units = kHuge;
+  } else {
+    // The digits FixedText writes, leading zeros included.
+    for (int i = std::min(form.exponent, 0); i < form.exponent + decimals; ++i) {
+      if (units > kHuge / 10) {
+        units = kHuge;
+        break;
+      }
+      units = units * 10 + (form.DigitAt(i) - '0');
+    }
+  }
+  return form.negative ? -units : units;
+}
+
+std::string GeneralText(const Extended& value, const NumberFormat& format) {
   constexpr int kGeneralDigits = 15;
   std::string text;
   if (NonFiniteText(value, text)) return text;
@@ -210,16 +237,16 @@ std::string GeneralText(const Extended& value) {
   RoundToKept(form, kGeneralDigits);
   if (form.IsZero()) return "0";
   const int e = form.exponent;
-  if (e > kGeneralDigits || e < -3) return ExponentForm(form, 0);
+  if (e > kGeneralDigits || e < -3) return ExponentForm(form, 0, format.Decimal);
 
   const std::string& digits = form.digits;
   if (form.negative) text += '-';
   if (e <= 0) {
-    text += "0" + DecimalSeparator() + std::string(-e, '0') + digits;
+    text += "0" + format.Decimal + std::string(-e, '0') + digits;
   } else {
     for (int i = 0; i < e; ++i)
       text += static_cast<std::size_t>(i) < digits.size() ? digits[i] : '0';
-    if (digits.size() > static_cast<std::size_t>(e)) text += DecimalSeparator() + digits.substr(e);
+    if (digits.size() > static_cast<std::size_t>(e)) text += format.Decimal + digits.substr(e);
   }
   return text;
 }
@@ -242,9 +269,7 @@ std::string DecimalText(std::int32_t value) { return std::to_string(value); }
 std::int32_t ParseInteger(const std::string& text) {
   std::size_t pos = 0;
   const std::size_t size = text.size();
-  while (pos < size && text[pos] == ' ') ++pos;
-  bool negative = false;
-  if (pos < size && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  const bool negative = SkipBlanksAndSign(text, pos);
 
   bool hex = false;
   if (pos < size && (text[pos] == '$' || text[pos] == 'x' || text[pos] == 'X')) {
@@ -280,13 +305,11 @@ std::int32_t ParseInteger(const std::string& text) {
   return static_cast<std::int32_t>(negative ? -signedMagnitude : signedMagnitude);
 }
 
-double ParseReal(const std::string& text) {
-  const std::string& separator = DecimalSeparator();
+double ParseReal(const std::string& text, const NumberFormat& format) {
+  const std::string& separator = format.Decimal;
   std::size_t pos = 0;
   const std::size_t size = text.size();
-  while (pos < size && text[pos] == ' ') ++pos;
-  bool negative = false;
-  if (pos < size && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  const bool negative = SkipBlanksAndSign(text, pos);
 
   std::string digits;  // integer and fraction digits together
   std::int64_t fractionDigits = 0;

@@ -18,8 +18,9 @@ void SetBaudFromText(UsartSettings& settings, int channel, const std::string& te
   settings.BaudRate[channel] = ParseInteger(text);
 }
 
-void SetCrystalFromText(UsartSettings& settings, const std::string& text) {
-  settings.CrystalMHz = ParseReal(text);
+void SetCrystalFromText(UsartSettings& settings, const std::string& text,
+                        const NumberFormat& format) {
+  settings.CrystalMHz = ParseReal(text, format);
 }
 
 void SetDoubleSpeed(UsartSettings& settings, int channel, bool ticked) {

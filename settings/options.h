@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/number_text.h"
 #include "settings/usart_settings.h"
 
 // One operation per user choice. Each changes only its own field or bits on
@@ -10,7 +11,9 @@
 
 // Throw Failure with the parser's message and leave the field as it was.
 void SetBaudFromText(UsartSettings& settings, int channel, const std::string& text);
-void SetCrystalFromText(UsartSettings& settings, const std::string& text);
+// The crystal text uses the format's decimal separator.
+void SetCrystalFromText(UsartSettings& settings, const std::string& text,
+                        const NumberFormat& format);
 
 void SetDoubleSpeed(UsartSettings& settings, int channel, bool ticked);
 // index: 0..4 for 5..9 bits; anything else (-1: typed text) gives 1,0,0.

@@ -4,11 +4,9 @@
 #include <QMessageBox>
 
 #include "settings/failure.h"
-#include "settings/number_text.h"
 #include "window/icon.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-  UseSystemDecimalSeparator();
   PreloadStylePixmaps();
 }
 
@@ -44,17 +42,12 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-bool Application::event(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) UseSystemDecimalSeparator();
-  return QApplication::event(event);
-}
-
 std::string MessageWithFullStop(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;
 }
 
-void UseSystemDecimalSeparator() {
-  // The number texts fall back to "." for a symbol that is not one character.
-  SetDecimalSeparator(QLocale::system().decimalPoint().toStdString());
+NumberFormat SystemNumberFormat() {
+  // "." for a symbol that is not one character.
+  return NumberFormatFor(QLocale::system().decimalPoint().toStdString());
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "settings/number_text.h"
+
 // The application object. Every event that reaches one of our handlers goes
 // through Dispatch, which catches a failure before it can unwind through Qt's
 // frames, shows it in the error box and lets the event loop go on.
@@ -22,14 +24,11 @@ class Application : public QApplication {
 
   // Last resort for an exception thrown in an event that bypassed Dispatch.
   bool notify(QObject* receiver, QEvent* event) override;
-
- protected:
-  bool event(QEvent* event) override;
 };
 
 // Appends "." when the last byte sorts after "." ("Floating point overflow"
 // -> "Floating point overflow."; "Done." and "" stay as they are).
 std::string MessageWithFullStop(const std::string& message);
 
-// Hands the user's decimal symbol to the number texts.
-void UseSystemDecimalSeparator();
+// The number format of the user's regional settings: their decimal symbol.
+NumberFormat SystemNumberFormat();

@@ -18,9 +18,9 @@ QString SpeedText(SpeedMode speed) {
 }
 
 // Thousandths of a percent with the given decimals: 4540 -> "4.54".
-QString Percent(std::int64_t thousandths, int decimals) {
-  return Text(
-      FixedText(Extended::FromInteger(thousandths) / Extended::FromInteger(1000), 0, decimals));
+QString Percent(std::int64_t thousandths, int decimals, const NumberFormat& format) {
+  return Text(FixedText(Extended::FromInteger(thousandths) / Extended::FromInteger(1000), 0,
+                        decimals, format));
 }
 
 QString ShortVerdict(BaudVerdict verdict) {
@@ -83,7 +83,7 @@ QColor VerdictColor(BaudVerdict verdict) {
   return QColor();
 }
 
-QString VerdictToolTip(const BaudCheck& check) {
+QString VerdictToolTip(const BaudCheck& check, const NumberFormat& format) {
   QStringList lines;
   if (check.Result) {
     lines << UbrrLine(*check.Result)
@@ -96,8 +96,9 @@ QString VerdictToolTip(const BaudCheck& check) {
   if (check.Limits) {
     const BaudLimits& limits = *check.Limits;
     lines << QStringLiteral("允许误差：推荐 ±%1%，最大 %2% ~ +%3%")
-                 .arg(Percent(limits.Recommended, 1), Percent(limits.MaxNegative, 2),
-                      Percent(limits.MaxPositive, 2));
+                 .arg(Percent(limits.Recommended, 1, format),
+                      Percent(limits.MaxNegative, 2, format),
+                      Percent(limits.MaxPositive, 2, format));
   }
   lines << QStringLiteral("结论：") + Conclusion(check);
   if (check.OtherSpeed && check.OtherSpeed->Better) {
@@ -109,7 +110,7 @@ QString VerdictToolTip(const BaudCheck& check) {
   return lines.join(QLatin1Char('\n'));
 }
 
-void ShowBaudVerdict(ctl::ComboBox& box, const BaudCheck& check) {
+void ShowBaudVerdict(ctl::ComboBox& box, const BaudCheck& check, const NumberFormat& format) {
   // The edit part shows the text; the drop-down list keeps its own colours.
   QLineEdit* edit = box.lineEdit();
   const QColor color = VerdictColor(check.Verdict);
@@ -120,5 +121,5 @@ void ShowBaudVerdict(ctl::ComboBox& box, const BaudCheck& check) {
   } else {
     edit->setPalette(QPalette());  // back to the inherited colours
   }
-  box.setToolTip(VerdictToolTip(check));
+  box.setToolTip(VerdictToolTip(check, format));
 }

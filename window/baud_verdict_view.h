@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "settings/baud_verdict.h"
+#include "settings/number_text.h"
 #include "window/controls.h"
 
 // How a baud box shows the receiver's verdict on its rate: a text colour and a
@@ -15,8 +16,9 @@ QColor VerdictColor(BaudVerdict verdict);
 
 // UBRR, real baud rate, error, D and speed mode, the allowed range and the
 // verdict in words, one per line; for Marginal and Bad also the other speed
-// mode's error when that is better. Numbers use the current decimal separator.
-QString VerdictToolTip(const BaudCheck& check);
+// mode's error when that is better. The limits use the format's decimal
+// separator; the calculation's texts come as check made them.
+QString VerdictToolTip(const BaudCheck& check, const NumberFormat& format);
 
 // Puts the colour and the tooltip on a baud box; its text and list stay.
-void ShowBaudVerdict(ctl::ComboBox& box, const BaudCheck& check);
+void ShowBaudVerdict(ctl::ComboBox& box, const BaudCheck& check, const NumberFormat& format);

@@ -9,11 +9,11 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "preview/generator.h"
 #include "preview/request.h"
 #include "settings/baud_verdict.h"
-#include "settings/number_text.h"
 #include "settings/options.h"
 #include "window/application.h"
 #include "window/baud_verdict_view.h"
@@ -36,11 +36,11 @@ const QStringList kBaudItems{u"300"_s,   u"600"_s,   u"1200"_s,  u"2400"_s,  u"4
 const QStringList kParityItems{u"禁止"_s, u"保留"_s, u"偶校验"_s, u"奇校验"_s};
 const QStringList kCharSizeItems{u"5位"_s, u"6位"_s, u"7位"_s, u"8位"_s, u"9位"_s};
 
-// The crystal items in the current decimal symbol, so that ParseReal, which
+// The crystal items in the format's decimal symbol, so that ParseReal, which
 // takes only that symbol, accepts every item of the list: "7,3728" where the
 // symbol is ",".
-QStringList CrystalItems() {
-  const QString separator = QString::fromStdString(DecimalSeparator());
+QStringList CrystalItems(const NumberFormat& format) {
+  const QString separator = QString::fromStdString(format.Decimal);
   QStringList items = kCrystalItems;
   for (QString& item : items) item.replace(QLatin1Char('.'), separator);
   return items;
@@ -94,11 +94,12 @@ QList<QWidget*> PanelTabOrder(const UsartControls& c) {
 
 }  // namespace
 
-TForm1::TForm1(UsartSettings& settings)
+TForm1::TForm1(UsartSettings& settings, NumberFormat format)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      settings_(settings) {
+      settings_(settings),
+      format_(std::move(format)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Torvane V1.0"));
   setWindowIcon(AppIcon());
@@ -124,7 +125,7 @@ TForm1::TForm1(UsartSettings& settings)
   Label5 = Place(new ctl::Label(GroupBox3, QStringLiteral("Target MCU")), 16, 24, 73, 17);
   Label3 = Place(new ctl::Label(GroupBox3, QStringLiteral("晶振频率(Mhz)")), 112, 24, 89, 17);
   ComboBox3 = Place(new ctl::ComboBox(GroupBox3, kMcuItems), 16, 40, 89, 21);
-  ComboBox2 = Place(new ctl::ComboBox(GroupBox3, CrystalItems()), 112, 40, 89, 21);
+  ComboBox2 = Place(new ctl::ComboBox(GroupBox3, CrystalItems(format_)), 112, 40, 89, 21);
 
   GroupBox2 = Place(new QGroupBox(QStringLiteral("UART1"), this), 528, 8, 209, 369);
   Usart[1] = BuildUsartPanel(GroupBox2, QStringLiteral("UART1"), 81);
@@ -297,18 +298,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::changeEvent(QEvent* event) {
-  // The application has taken the new decimal symbol before this arrives.
-  if (event->type() == QEvent::LocaleChange) {
-    ShowCrystalItems();
-    if (shown_) RefreshBaudVerdicts();  // their numbers use the symbol too
-  }
+  if (event->type() == QEvent::LocaleChange) SetNumberFormat(SystemNumberFormat());
   QWidget::changeEvent(event);
+}
+
+void TForm1::SetNumberFormat(const NumberFormat& format) {
+  format_ = format;
+  ShowCrystalItems();
+  if (shown_) RefreshBaudVerdicts();  // their numbers use the symbol too
 }
 
 // Renames the items in place: a shown item follows, a typed text stays, and
 // no change handler runs.
 void TForm1::ShowCrystalItems() {
-  const QStringList items = CrystalItems();
+  const QStringList items = CrystalItems(format_);
   for (int i = 0; i < items.size(); ++i) ComboBox2->setItemText(i, items[i]);
 }
 
@@ -415,7 +418,7 @@ void TForm1::ComboBox7Change() { CharSizeChange(1); }
 void TForm1::ComboBox5Change() { ParityChange(0); }
 void TForm1::ComboBox8Change() { ParityChange(1); }
 void TForm1::ComboBox2Change() {
-  SetCrystalFromText(settings_, Utf8(ComboBox2->currentText()));
+  SetCrystalFromText(settings_, Utf8(ComboBox2->currentText()), format_);
   RefreshBaudVerdicts();
 }
 
@@ -521,7 +524,7 @@ void TForm1::SynchronousModeInterlock(int channel) {
 }
 
 void TForm1::RefreshBaudVerdict(int channel) {
-  ShowBaudVerdict(*Usart[channel].Baud, CheckBaud(settings_, channel));
+  ShowBaudVerdict(*Usart[channel].Baud, CheckBaud(settings_, channel, format_), format_);
 }
 
 void TForm1::RefreshBaudVerdicts() {
@@ -529,10 +532,8 @@ void TForm1::RefreshBaudVerdicts() {
   RefreshBaudVerdict(1);
 }
 
-PreviewRequest TForm1::BuildPreviewRequest() const { return BuildPreviewRequest(settings_); }
-
-PreviewRequest TForm1::BuildPreviewRequest(UsartSettings& record) const {
-  PreviewRequest request{.McuText = Utf8(ComboBox3->currentText()), .Settings = record};
+PreviewRequest TForm1::BuildPreviewRequest() const {
+  PreviewRequest request{.McuText = Utf8(ComboBox3->currentText()), .Format = format_};
   for (int c : {0, 1}) {
     const UsartControls& u = Usart[c];
     request.UartTicked[c] = u.Uart->isChecked();
@@ -552,12 +553,12 @@ void TForm1::CopyAvrGccClick() {
   // last preview left it.
   UsartSettings scratch = settings_;
   TextSink sink;
-  GeneratePreview(BuildPreviewRequest(scratch), sink, CodeStyle::AvrGcc);
+  GeneratePreview(BuildPreviewRequest(), scratch, sink, CodeStyle::AvrGcc);
   // Reached only when the whole fragment was generated.
   QGuiApplication::clipboard()->setText(QString::fromStdString(sink.Text));
 }
 
-void TForm1::BitBtn1Click() { GeneratePreview(BuildPreviewRequest(), *this); }
+void TForm1::BitBtn1Click() { GeneratePreview(BuildPreviewRequest(), settings_, *this); }
 
 void TForm1::ClearLines() { Memo1->ClearLines(); }
 

@@ -13,6 +13,7 @@
 #include "preview/request.h"
 #include "preview/sink.h"
 #include "settings/usart_settings.h"
+#include "window/application.h"
 #include "window/controls.h"
 
 // Which of the two layouts: the UART1 panel out of view, or shown between the
@@ -56,7 +57,9 @@ struct UsartControls {
 // and is the sink of the code preview.
 class TForm1 : public QWidget, public PreviewSink {
  public:
-  explicit TForm1(UsartSettings& settings);
+  // The number texts and parsers use format until the user's regional
+  // settings change.
+  explicit TForm1(UsartSettings& settings, NumberFormat format = SystemNumberFormat());
 
   // On the window.
   ctl::Memo* Memo1;
@@ -153,11 +156,9 @@ class TForm1 : public QWidget, public PreviewSink {
   void CheckBox22Click();
 
   void BitBtn1Click();
-  // What a press of the preview button reads: the record, the MCU text and
-  // each channel's texts and ticks as they stand.
+  // What a press of the preview button reads besides the record: the MCU
+  // text, each channel's texts and ticks as they stand, the number format.
   PreviewRequest BuildPreviewRequest() const;
-  // The same texts and ticks with another record in place of the window's.
-  PreviewRequest BuildPreviewRequest(UsartSettings& record) const;
 
   // The pane's context-menu item "复制为 avr-gcc 代码", also Ctrl+Shift+C while
   // the pane has the focus.
@@ -188,13 +189,19 @@ class TForm1 : public QWidget, public PreviewSink {
   // single fixed border before.
   QMargins FrameMargins() const;
 
+  // The decimal symbol of every number the window shows or reads. Setting it
+  // renames the crystal items and refreshes the verdicts, as a change of the
+  // regional settings does.
+  const NumberFormat& Format() const { return format_; }
+  void SetNumberFormat(const NumberFormat& format);
+
   static constexpr int kClientHeight = 421;
   static constexpr int kOneUsartWidth = 457;  // outer widths, frame included
   static constexpr int kTwoUsartWidth = 673;
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // A change of the regional settings renames the crystal items.
+  // A change of the regional settings sets their number format.
   void changeEvent(QEvent* event) override;
   // Follows the frame as the window manager reports it.
   bool event(QEvent* event) override;
@@ -234,6 +241,7 @@ class TForm1 : public QWidget, public PreviewSink {
   void RefreshBaudVerdicts();
 
   UsartSettings& settings_;
+  NumberFormat format_;
   bool shown_ = false;
   int outerWidth_ = kOneUsartWidth;   // of the layout in force
   std::optional<QMargins> fitFrame_;  // the known frame FitWidth last used

@@ -86,7 +86,6 @@ class AvrCompileTest : public ::testing::TestWithParam<Mcu> {
 
   std::string Fragment(CodeStyle style) {
     PreviewRequest request{.McuText = GetParam().text,
-                           .Settings = settings,
                            .UartTicked = {true, true},
                            .CharSizeText = {"8位", "8位"},
                            .ParityText = {"禁止", "禁止"},
@@ -94,7 +93,7 @@ class AvrCompileTest : public ::testing::TestWithParam<Mcu> {
                            .TxCompleteInterrupt = {true, true},
                            .DataRegisterEmptyInterrupt = {true, true}};
     TextSink sink;
-    GeneratePreview(request, sink, style);
+    GeneratePreview(request, settings, sink, style);
     return sink.Text;
   }
 

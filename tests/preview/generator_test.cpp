@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -149,24 +150,23 @@ class GeneratePreviewTest : public ::testing::Test {
 
   Calls Run() {
     sink.calls.clear();
-    GeneratePreview(request, sink);
+    GeneratePreview(request, settings, sink);
     return sink.calls;
   }
 
   Calls RunAvrGcc() {
     sink.calls.clear();
-    GeneratePreview(request, sink, CodeStyle::AvrGcc);
+    GeneratePreview(request, settings, sink, CodeStyle::AvrGcc);
     return sink.calls;
   }
 
   // Runs a preview that must fail; gives its message, the calls stay in sink.
   std::string RunFailing() {
-    return FailureText([this] { GeneratePreview(request, sink); });
+    return FailureText([this] { GeneratePreview(request, settings, sink); });
   }
 
   UsartSettings settings{};
   PreviewRequest request{.McuText = "ATMega16",
-                         .Settings = settings,
                          .UartTicked = {true, true},
                          .CharSizeText = {"8位", "8位"},
                          .ParityText = {"禁止", "禁止"}};
@@ -536,11 +536,26 @@ TEST_F(GeneratePreviewTest, SecondCallRepeatsTheFirstAfterClearing) {
   UseDualMcu("ATMega64");
   request.RxCompleteInterrupt = {true, false};
   request.DataRegisterEmptyInterrupt = {false, true};
-  GeneratePreview(request, sink);
+  GeneratePreview(request, settings, sink);
   const Calls first = sink.calls;
-  GeneratePreview(request, sink);
+  GeneratePreview(request, settings, sink);
   EXPECT_EQ(sink.calls, Concat({first, first}));
   EXPECT_EQ(first.front(), kClear);
+}
+
+// The request's decimal symbol writes the crystal and the error; the UBRR
+// and the hex stay as they are.
+TEST_F(GeneratePreviewTest, NumbersUseTheRequestsDecimalSymbol) {
+  request.Format = NumberFormatFor(",");
+  settings.CrystalMHz = 7.5;  // UBRR 48, 9566 Bps: -0.3541666...%
+  const Calls calls = Run();
+  EXPECT_EQ(LinesOf(calls)[3], "//MCU系统的晶振频率：    7,5 Mhz");
+  const auto error = std::find_if(calls.begin(), calls.end(), [](const Call& call) {
+    return call.text.find("/误差率：") != std::string::npos;
+  });
+  ASSERT_NE(error, calls.end());
+  EXPECT_NE(error->text.find("/误差率：-0,354%"), std::string::npos) << error->text;
+  EXPECT_EQ(settings.Ubrr[0], 48);
 }
 
 // The avr-gcc form: the includes after the header, ISR() in place of the
@@ -716,7 +731,7 @@ TEST_F(GeneratePreviewTest, AvrGccFailsWhereThePragmaFormFails) {
     expected.insert(expected.begin() + 7, kIncludes.begin(), kIncludes.end());
 
     prepare();
-    EXPECT_EQ(FailureText([this] { GeneratePreview(request, sink, CodeStyle::AvrGcc); }),
+    EXPECT_EQ(FailureText([this] { GeneratePreview(request, settings, sink, CodeStyle::AvrGcc); }),
               pragmaMessage);
     EXPECT_EQ(sink.calls, expected);
     EXPECT_EQ(settings.Ubrr, pragmaUbrr);

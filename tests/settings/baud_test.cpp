@@ -19,11 +19,7 @@ constexpr std::int32_t kFormerUbrr = 77;
 
 class ComputeBaudTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetDecimalSeparator(".");
-    Reset();
-  }
-  void TearDown() override { SetDecimalSeparator("."); }
+  void SetUp() override { Reset(); }
 
   void Reset() {
     ResetSettings(settings_);
@@ -32,16 +28,17 @@ class ComputeBaudTest : public ::testing::Test {
 
   // The crystal as the window's parser reads the shown text.
   void Configure(int channel, const std::string& crystal, std::int32_t baud, int divisor) {
-    settings_.CrystalMHz = ParseReal(crystal);
+    settings_.CrystalMHz = ParseReal(crystal, format_);
     settings_.BaudRate[channel] = baud;
     settings_.SpeedDivisor[channel] = divisor;
   }
 
   std::string FailureOf(int channel) {
-    return FailureText([&] { ComputeBaud(settings_, channel); });
+    return FailureText([&] { ComputeBaud(settings_, channel, format_); });
   }
 
   UsartSettings settings_{};
+  NumberFormat format_{};
 };
 
 struct BaudRow {
@@ -95,7 +92,7 @@ TEST_F(ComputeBaudTest, ExtendedStepsGiveTheseResults) {
       UsartSettings expected = settings_;
       expected.Ubrr[channel] = row.ubrr;
 
-      const BaudResult result = ComputeBaud(settings_, channel);
+      const BaudResult result = ComputeBaud(settings_, channel, format_);
       EXPECT_EQ(result.UbrrText, row.ubrrText);
       EXPECT_EQ(result.Ubrr, row.ubrr);
       EXPECT_EQ(HexText(result.UbrrLow, 2), row.low);
@@ -143,9 +140,9 @@ TEST_F(ComputeBaudTest, FailuresLeaveUbrrAsStepsCompleted) {
 }
 
 TEST_F(ComputeBaudTest, CommaSeparatorDoesNotChangeTheUbrr) {
-  SetDecimalSeparator(",");
+  format_ = NumberFormatFor(",");
   Configure(0, "4,608", 14400, kDouble);
-  const BaudResult result = ComputeBaud(settings_, 0);
+  const BaudResult result = ComputeBaud(settings_, 0, format_);
   EXPECT_EQ(result.Ubrr, 39);
   EXPECT_EQ(result.ErrorText, "-0,007");
 }

@@ -23,11 +23,7 @@ constexpr int kNoParity = 0, kReservedParity = 1, kEven = 2, kOdd = 3;
 
 class CheckBaudTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetDecimalSeparator(".");
-    Reset();
-  }
-  void TearDown() override { SetDecimalSeparator("."); }
+  void SetUp() override { Reset(); }
 
   void Reset() {
     ResetSettings(settings_);
@@ -36,7 +32,7 @@ class CheckBaudTest : public ::testing::Test {
 
   void Configure(int channel, const std::string& crystal, std::int32_t baud, SpeedMode speed,
                  int size = k8Bits, int parity = kNoParity) {
-    settings_.CrystalMHz = ParseReal(crystal);
+    settings_.CrystalMHz = ParseReal(crystal, format_);
     settings_.BaudRate[channel] = baud;
     SetDoubleSpeed(settings_, channel, speed == SpeedMode::Double);
     SetCharacterSize(settings_, channel, size);
@@ -44,6 +40,7 @@ class CheckBaudTest : public ::testing::Test {
   }
 
   UsartSettings settings_{};
+  NumberFormat format_{};
 };
 
 // At 100000 baud with UBRR 0 the real rate is f / 16 (f / 8 at double speed).
@@ -108,7 +105,7 @@ TEST_F(CheckBaudTest, EveryFrameAtEachLimitAndJustPastIt) {
         Reset();
         Configure(channel, crystal, 100000, row.speed, row.size, row.parity);
 
-        const BaudCheck check = CheckBaud(settings_, channel);
+        const BaudCheck check = CheckBaud(settings_, channel, format_);
         ASSERT_TRUE(check.Result);
         EXPECT_EQ(check.Result->Ubrr, 0);
         EXPECT_EQ(check.Result->ErrorText, ErrorTextOf(point.error));
@@ -168,7 +165,7 @@ TEST_F(CheckBaudTest, VerdictsInOrder) {
     Configure(0, row.crystal, row.baud, row.speed, row.size, row.parity);
     SetSynchronousMode(settings_, 0, row.synchronous);
 
-    const BaudCheck check = CheckBaud(settings_, 0);
+    const BaudCheck check = CheckBaud(settings_, 0, format_);
     EXPECT_EQ(check.Verdict, row.verdict);
     ASSERT_TRUE(check.Result);
     EXPECT_EQ(check.Result->Ubrr, row.ubrr);
@@ -205,7 +202,7 @@ TEST_F(CheckBaudTest, FailedCalculationsComeFirst) {
     Configure(1, row.crystal, row.baud, SpeedMode::Normal);
     SetSynchronousMode(settings_, 1, row.synchronous);
 
-    const BaudCheck check = CheckBaud(settings_, 1);
+    const BaudCheck check = CheckBaud(settings_, 1, format_);
     EXPECT_EQ(check.Verdict, BaudVerdict::Failed);
     EXPECT_EQ(check.FailureMessage, row.message);
     EXPECT_FALSE(check.Result);
@@ -219,9 +216,9 @@ TEST_F(CheckBaudTest, RecordStaysAsItWas) {
   settings_.BaudRate[0] = 2000000;  // x is -0.5: ComputeBaud would store UBRR -1
   const UsartSettings before = settings_;
 
-  EXPECT_EQ(CheckBaud(settings_, 0).Verdict, BaudVerdict::Failed);
+  EXPECT_EQ(CheckBaud(settings_, 0, format_).Verdict, BaudVerdict::Failed);
   EXPECT_EQ(settings_, before);
-  EXPECT_EQ(CheckBaud(settings_, 1).Verdict, BaudVerdict::Marginal);  // also checks U2X
+  EXPECT_EQ(CheckBaud(settings_, 1, format_).Verdict, BaudVerdict::Marginal);  // also checks U2X
   EXPECT_EQ(settings_, before);
   EXPECT_EQ(settings_.Ubrr[0], kFormerUbrr);
   EXPECT_EQ(settings_.Ubrr[1], kFormerUbrr);
@@ -260,7 +257,7 @@ TEST_F(CheckBaudTest, OtherSpeedForMarginalAndBad) {
     Reset();
     Configure(0, row.crystal, 115200, row.speed, row.size);
 
-    const BaudCheck check = CheckBaud(settings_, 0);
+    const BaudCheck check = CheckBaud(settings_, 0, format_);
     EXPECT_EQ(check.Verdict, row.verdict);
     EXPECT_EQ(check.Error, row.error);
     ASSERT_TRUE(check.OtherSpeed);
@@ -276,27 +273,54 @@ TEST_F(CheckBaudTest, OtherSpeedForMarginalAndBad) {
 
 TEST_F(CheckBaudTest, NoOtherSpeedForGoodOrUngraded) {
   Configure(0, "7.3728", 9600, SpeedMode::Normal);
-  EXPECT_FALSE(CheckBaud(settings_, 0).OtherSpeed);
+  EXPECT_FALSE(CheckBaud(settings_, 0, format_).OtherSpeed);
   Configure(0, "19.6656", 300, SpeedMode::Normal);
-  EXPECT_FALSE(CheckBaud(settings_, 0).OtherSpeed);
+  EXPECT_FALSE(CheckBaud(settings_, 0, format_).OtherSpeed);
   Configure(0, "16", 115200, SpeedMode::Normal);
   SetSynchronousMode(settings_, 0, true);
-  EXPECT_FALSE(CheckBaud(settings_, 0).OtherSpeed);
+  EXPECT_FALSE(CheckBaud(settings_, 0, format_).OtherSpeed);
 }
 
 TEST_F(CheckBaudTest, CommaSeparatorGradesTheSameDigits) {
-  SetDecimalSeparator(",");
+  format_ = NumberFormatFor(",");
   // 8N1 at normal speed: 4.580 is the last marginal error, 4.581 is bad.
   Configure(0, "1,673288", 100000, SpeedMode::Normal);
-  BaudCheck check = CheckBaud(settings_, 0);
+  BaudCheck check = CheckBaud(settings_, 0, format_);
   EXPECT_EQ(check.Result->ErrorText, "4,580");
   EXPECT_EQ(check.Error, 4580);
   EXPECT_EQ(check.Verdict, BaudVerdict::Marginal);
 
   Configure(0, "1,673304", 100000, SpeedMode::Normal);
-  check = CheckBaud(settings_, 0);
+  check = CheckBaud(settings_, 0, format_);
   EXPECT_EQ(check.Result->ErrorText, "4,581");
   EXPECT_EQ(check.Verdict, BaudVerdict::Bad);
+}
+
+// A digit as the symbol sits among the error's digits: the grade follows the
+// value shown, not the digits with every "5" or "0" taken out.
+TEST_F(CheckBaudTest, DigitSeparatorGradesTheValueShown) {
+  const struct {
+    const char* symbol;
+    const char* crystal;  // written with "."
+    std::int32_t baud;
+    const char* errorText;
+    std::int64_t error;
+    BaudVerdict verdict;
+  } rows[] = {
+      {"5", "16", 115200, "-35549", -3549, BaudVerdict::Marginal},
+      {"0", "1.673288", 100000, "40580", 4580, BaudVerdict::Marginal},
+      {"5", "1.673304", 100000, "45581", 4581, BaudVerdict::Bad},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.symbol + std::string(" ") + row.errorText);
+    Reset();
+    Configure(0, row.crystal, row.baud, SpeedMode::Normal);
+    const BaudCheck check = CheckBaud(settings_, 0, NumberFormatFor(row.symbol));
+    ASSERT_TRUE(check.Result);
+    EXPECT_EQ(check.Result->ErrorText, row.errorText);
+    EXPECT_EQ(check.Error, row.error);
+    EXPECT_EQ(check.Verdict, row.verdict);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,12 +18,9 @@
 
 namespace {
 
-// The separator is process-wide: every test starts and ends with ".".
-class NumberTextTest : public ::testing::Test {
- protected:
-  void SetUp() override { SetDecimalSeparator("."); }
-  void TearDown() override { SetDecimalSeparator("."); }
-};
+using NumberTextTest = ::testing::Test;
+
+const NumberFormat kPoint{};
 
 std::string IntegerMessage(const std::string& text) {
   return "'" + text + "' is not a valid integer value";
@@ -39,8 +38,8 @@ struct FixedCase {
   const char* text;
 };
 
-TEST_F(NumberTextTest, FixedTextRoundsTheEighteenDigitFormHalfAwayFromZero) {
-  const std::vector<FixedCase> cases = {
+const std::vector<FixedCase>& FixedCases() {
+  static const std::vector<FixedCase> cases = {
       {"pads one digit", 7, 2, 0, " 7"},
       {"two digits fill the width", 47, 2, 0, "47"},
       {"longer text stays whole", Extended::Binary(0xF6CCCCCCCCCCCCCD, -57), 2, 0, "123"},
@@ -84,9 +83,32 @@ TEST_F(NumberTextTest, FixedTextRoundsTheEighteenDigitFormHalfAwayFromZero) {
        "0.000000000000000000"},
       {"eighteen decimals", 0.125, 2, 18, "0.125000000000000000"},
   };
-  for (const auto& c : cases) {
+  return cases;
+}
+
+TEST_F(NumberTextTest, FixedTextRoundsTheEighteenDigitFormHalfAwayFromZero) {
+  for (const auto& c : FixedCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FixedText(c.value, c.width, c.decimals), c.text);
+    EXPECT_EQ(FixedText(c.value, c.width, c.decimals, kPoint), c.text);
+  }
+}
+
+// The number FixedUnits gives is the text's digits read as a whole number;
+// an exponent form saturates with the value's sign.
+TEST_F(NumberTextTest, FixedUnitsIsTheValueOfTheFixedText) {
+  constexpr std::int64_t kSaturated = std::numeric_limits<std::int64_t>::max() / 2;
+  for (const auto& c : FixedCases()) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.text;
+    std::int64_t expected;
+    if (text.find('E') != std::string::npos) {
+      expected = text[text.find_first_not_of(' ')] == '-' ? -kSaturated : kSaturated;
+    } else {
+      std::erase(text, ' ');
+      std::erase(text, '.');
+      expected = std::stoll(text);
+    }
+    EXPECT_EQ(FixedUnits(c.value, c.decimals), expected);
   }
 }
 
@@ -124,7 +146,7 @@ TEST_F(NumberTextTest, GeneralTextKeepsFifteenDigitsInThreeForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(GeneralText(c.value), c.text);
+    EXPECT_EQ(GeneralText(c.value, kPoint), c.text);
   }
 }
 
@@ -234,15 +256,15 @@ TEST_F(NumberTextTest, ParseRealReadsExactlyRoundedValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 20));
-    EXPECT_EQ(ParseReal(c.text), c.value);
+    EXPECT_EQ(ParseReal(c.text, kPoint), c.value);
   }
-  EXPECT_TRUE(std::signbit(ParseReal("-1e-400")));
+  EXPECT_TRUE(std::signbit(ParseReal("-1e-400", kPoint)));
 }
 
 TEST_F(NumberTextTest, ParseRealRoundsToExtendedThenToDouble) {
   // The nearest double is ...d5p-9; the extended rounding lands on the tie.
-  EXPECT_EQ(ParseReal("0.002877"), 0x1.791819d2391d6p-9);
-  EXPECT_NE(ParseReal("0.002877"), 0.002877);
+  EXPECT_EQ(ParseReal("0.002877", kPoint), 0x1.791819d2391d6p-9);
+  EXPECT_NE(ParseReal("0.002877", kPoint), 0.002877);
 }
 
 TEST_F(NumberTextTest, ParseRealRejectsBadTextsAndOverflows) {
@@ -270,11 +292,11 @@ TEST_F(NumberTextTest, ParseRealRejectsBadTextsAndOverflows) {
   };
   for (const auto& text : invalid) {
     SCOPED_TRACE(text.substr(0, 20));
-    EXPECT_EQ(FailureText([&] { ParseReal(text); }), RealMessage(text));
+    EXPECT_EQ(FailureText([&] { ParseReal(text, kPoint); }), RealMessage(text));
   }
   for (const std::string text : {"1e400", "1e4932", "-1.7976931348623159e308"}) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(FailureText([&] { ParseReal(text); }), "Floating point overflow");
+    EXPECT_EQ(FailureText([&] { ParseReal(text, kPoint); }), "Floating point overflow");
   }
 }
 
@@ -324,11 +346,11 @@ TEST_F(NumberTextTest, ParseRealGivesAValueOrTheMessageForAnyText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.value) {
-      const double value = ParseReal(c.text);
+      const double value = ParseReal(c.text, kPoint);
       EXPECT_EQ(value, *c.value);
       EXPECT_EQ(std::signbit(value), std::signbit(*c.value));
     } else {
-      EXPECT_EQ(FailureText([&] { ParseReal(c.text); }),
+      EXPECT_EQ(FailureText([&] { ParseReal(c.text, kPoint); }),
                 c.message.empty() ? invalid(c.text) : c.message);
     }
   }
@@ -359,22 +381,31 @@ TEST_F(NumberTextTest, ParseIntegerGivesAValueOrTheMessageForAnyText) {
 }
 
 TEST_F(NumberTextTest, CommaSeparatorReplacesThePoint) {
-  SetDecimalSeparator(",");
-  EXPECT_EQ(DecimalSeparator(), ",");
-  EXPECT_EQ(ParseReal("7,3728"), 7.3728);
-  EXPECT_EQ(FailureText([] { ParseReal("7.3728"); }), RealMessage("7.3728"));
-  EXPECT_EQ(FixedText(0, 2, 3), "0,000");
-  EXPECT_EQ(GeneralText(7.3728), "7,3728");
-  EXPECT_EQ(GeneralText(1.5e20), "1,5E20");
+  const NumberFormat comma = NumberFormatFor(",");
+  EXPECT_EQ(comma.Decimal, ",");
+  EXPECT_EQ(ParseReal("7,3728", comma), 7.3728);
+  EXPECT_EQ(FailureText([&] { ParseReal("7.3728", comma); }), RealMessage("7.3728"));
+  EXPECT_EQ(FixedText(0, 2, 3, comma), "0,000");
+  EXPECT_EQ(GeneralText(7.3728, comma), "7,3728");
+  EXPECT_EQ(GeneralText(1.5e20, comma), "1,5E20");
 }
 
 TEST_F(NumberTextTest, MultiByteSeparatorCountsAsOneCharacter) {
-  SetDecimalSeparator("٫");  // U+066B, two bytes
-  EXPECT_EQ(DecimalSeparator(), "٫");
-  EXPECT_EQ(ParseReal("7٫5"), 7.5);
-  EXPECT_EQ(FixedText(1.5, 6, 1), "   1٫5");
-  EXPECT_EQ(GeneralText(0.25), "0٫25");
-  EXPECT_EQ(FailureText([] { ParseReal("7.5"); }), RealMessage("7.5"));
+  const NumberFormat arabic = NumberFormatFor("٫");  // U+066B, two bytes
+  EXPECT_EQ(arabic.Decimal, "٫");
+  EXPECT_EQ(ParseReal("7٫5", arabic), 7.5);
+  EXPECT_EQ(FixedText(1.5, 6, 1, arabic), "   1٫5");
+  EXPECT_EQ(GeneralText(0.25, arabic), "0٫25");
+  EXPECT_EQ(FailureText([&] { ParseReal("7.5", arabic); }), RealMessage("7.5"));
+}
+
+// A digit as the symbol: the texts write it like any other, and the value
+// shown is still known as a number.
+TEST_F(NumberTextTest, DigitSeparatorIsWrittenInItsPlace) {
+  const NumberFormat five = NumberFormatFor("5");
+  EXPECT_EQ(FixedText(-3.5494, 2, 3, five), "-35549");
+  EXPECT_EQ(FixedUnits(-3.5494, 3), -3549);
+  EXPECT_EQ(GeneralText(0.25, five), "0525");
 }
 
 TEST_F(NumberTextTest, SeparatorMustBeExactlyOneCharacter) {
@@ -388,9 +419,7 @@ TEST_F(NumberTextTest, SeparatorMustBeExactlyOneCharacter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
-    SetDecimalSeparator(",");
-    SetDecimalSeparator(c.symbol);
-    EXPECT_EQ(DecimalSeparator(), c.separator);
+    EXPECT_EQ(NumberFormatFor(c.symbol).Decimal, c.separator);
   }
 }
 

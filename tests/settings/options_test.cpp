@@ -222,14 +222,21 @@ TEST_F(Options, BaudFromText) {
 }
 
 TEST_F(Options, CrystalFromText) {
-  SetCrystalFromText(s, "16");
+  const NumberFormat point{};
+  SetCrystalFromText(s, "16", point);
   EXPECT_EQ(s.CrystalMHz, 16.0);
-  EXPECT_EQ(FailureText([&] { SetCrystalFromText(s, "16 MHz"); }),
+  EXPECT_EQ(FailureText([&] { SetCrystalFromText(s, "16 MHz", point); }),
             "'16 MHz' is not a valid floating point value");
-  EXPECT_EQ(FailureText([&] { SetCrystalFromText(s, "1e400"); }), "Floating point overflow");
+  EXPECT_EQ(FailureText([&] { SetCrystalFromText(s, "1e400", point); }), "Floating point overflow");
   EXPECT_EQ(s.CrystalMHz, 16.0);
-  SetCrystalFromText(s, "0");
+  SetCrystalFromText(s, "0", point);
   EXPECT_EQ(s.CrystalMHz, 0.0);
+  // The text is read with the format's symbol, and only it.
+  SetCrystalFromText(s, "7,5", NumberFormatFor(","));
+  EXPECT_EQ(s.CrystalMHz, 7.5);
+  EXPECT_EQ(FailureText([&] { SetCrystalFromText(s, "7.5", NumberFormatFor(",")); }),
+            "'7.5' is not a valid floating point value");
+  EXPECT_EQ(s.CrystalMHz, 7.5);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "settings/failure.h"
 #include "settings/number_text.h"
+#include "settings/usart_settings.h"
 #include "tests/window/helpers.h"
+#include "window/form.h"
 
 namespace {
 
@@ -70,11 +72,15 @@ TEST(Notify, ReportsAFailureThatBypassedDispatch) {
   EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value.");
 }
 
+// The application hands a change of the regional settings to every window,
+// and the window rereads the decimal symbol.
 TEST(RegionalSettings, ALocaleChangeRereadsTheDecimalSymbol) {
-  SetDecimalSeparator(",");
+  UsartSettings settings{};
+  TForm1 form(settings, NumberFormatFor(","));
   QEvent change(QEvent::LocaleChange);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-  EXPECT_EQ(DecimalSeparator(), ".");  // the tests run in the C.UTF-8 locale
+  EXPECT_EQ(form.Format(), NumberFormat{});  // the tests run in the C.UTF-8 locale
+  EXPECT_EQ(SystemNumberFormat(), NumberFormat{});
 }
 
 }  // namespace

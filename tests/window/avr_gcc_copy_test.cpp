@@ -118,7 +118,6 @@ TEST_F(AvrGccCopyTest, MenuItemCopiesTheGeneratorsTextAndLeavesPaneFieldsAndReco
 
   UsartSettings scratch = before.settings;
   const PreviewRequest request{.McuText = "ATMega128",
-                               .Settings = scratch,
                                .UartTicked = {true, true},
                                .CharSizeText = {"8位", "8位"},
                                .ParityText = {"禁止", "偶校验"},
@@ -126,7 +125,7 @@ TEST_F(AvrGccCopyTest, MenuItemCopiesTheGeneratorsTextAndLeavesPaneFieldsAndReco
                                .TxCompleteInterrupt = {false, true},
                                .DataRegisterEmptyInterrupt = {false, true}};
   TextSink expected;
-  GeneratePreview(request, expected, CodeStyle::AvrGcc);
+  GeneratePreview(request, scratch, expected, CodeStyle::AvrGcc);
   ASSERT_EQ(scratch.Ubrr, (ChannelPair{11, 47}));  // 7.3728 MHz / 16 / 38400 - 1
   EXPECT_EQ(Clipboard(), QString::fromStdString(expected.Text));
   EXPECT_EQ(Snapshot(), before);

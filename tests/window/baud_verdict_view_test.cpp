@@ -232,15 +232,13 @@ TEST(BaudVerdict, TooltipFollowsTheDecimalSymbol) {
   TForm1& f = shown.form;
   ASSERT_TRUE(f.ComboBox1->toolTip().contains("误差率：0.000%"));
 
-  SetDecimalSeparator(",");
-  QEvent toComma(QEvent::LocaleChange);
-  QCoreApplication::sendEvent(&f, &toComma);
+  f.SetNumberFormat(NumberFormatFor(","));
   for (const UsartControls& u : f.Usart) {
     EXPECT_TRUE(u.Baud->toolTip().contains("误差率：0,000%")) << u.Baud->toolTip().toStdString();
     EXPECT_TRUE(u.Baud->toolTip().contains("推荐 ±2,0%，最大 -4,54% ~ +4,58%"));
   }
 
-  SetDecimalSeparator(".");
+  // A change of the regional settings: the tests' C locale has ".".
   QEvent back(QEvent::LocaleChange);
   QCoreApplication::sendEvent(&f, &back);
   EXPECT_TRUE(f.ComboBox6->toolTip().contains("误差率：0.000%"));
@@ -257,9 +255,9 @@ TEST(BaudVerdict, RandomInputKeepsTheVerdictOnTheRecord) {
   const QStringList texts{"x", "0", "-9600", "96", "12a", "1e3", "9位", "ATMega6", ".5", "$1F"};
   const auto errors = ReplayRandomInput(boxes, combos, texts, f.BitBtn1, 20261215, 300, [&] {
     for (int c : {0, 1}) {
-      const BaudCheck check = CheckBaud(shown.settings, c);
+      const BaudCheck check = CheckBaud(shown.settings, c, f.Format());
       ctl::ComboBox* baud = f.Usart[c].Baud;
-      EXPECT_EQ(baud->toolTip(), VerdictToolTip(check));
+      EXPECT_EQ(baud->toolTip(), VerdictToolTip(check, f.Format()));
       const QColor colour = VerdictColor(check.Verdict);
       EXPECT_EQ(TextColour(baud), colour.isValid() ? colour : TextColour(f.ComboBox3));
     }

@@ -47,13 +47,13 @@ QStringList Items(const QComboBox* combo) {
 
 // A window shown once, with its own record.
 struct Shown {
-  Shown() {
+  explicit Shown(const NumberFormat& format = SystemNumberFormat()) : form{settings, format} {
     form.show();
     // Exposed, the window has its frame and its final place.
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
   }
   UsartSettings settings{};
-  TForm1 form{settings};
+  TForm1 form;
 };
 
 class FormTest : public testing::Test, public Shown {};
@@ -562,7 +562,7 @@ TEST_F(FormTest, ThePreviewButtonWritesWorkedExample1) {
 auto Fields(const PreviewRequest& r) {
   return std::tie(r.McuText, r.UartTicked, r.CharSizeText, r.ParityText, r.Synchro,
                   r.MultiProcessor, r.RxCompleteInterrupt, r.TxCompleteInterrupt,
-                  r.DataRegisterEmptyInterrupt);
+                  r.DataRegisterEmptyInterrupt, r.Format);
 }
 
 // Each field of the request, on each channel, comes from its own control: a
@@ -609,7 +609,7 @@ TEST(PreviewRequestMapping, EachFieldOnEachChannelIsFedByItsOwnControl) {
       r.expect(expected, c);
       const PreviewRequest request = shown.form.BuildPreviewRequest();
       EXPECT_EQ(Fields(request), Fields(expected));
-      EXPECT_EQ(&request.Settings, &shown.settings);
+      EXPECT_EQ(request.Format, shown.form.Format());
     }
   }
 }
@@ -735,12 +735,11 @@ QStringList CrystalItemsWith(QChar separator) {
 // A user whose decimal symbol is ",", as in German or French regional settings.
 class CommaLocale : public testing::Test {
  protected:
-  CommaLocale() { SetDecimalSeparator(","); }
-  ~CommaLocale() override { UseSystemDecimalSeparator(); }
+  const NumberFormat comma = NumberFormatFor(",");
 };
 
 TEST_F(CommaLocale, EveryCrystalItemIsAcceptedAndStartUpShowsTheDefault) {
-  Shown shown;
+  Shown shown{comma};
   TForm1& f = shown.form;
   EXPECT_EQ(Items(f.ComboBox2), CrystalItemsWith(','));
   EXPECT_EQ(f.ComboBox2->currentText(), "7,3728");
@@ -760,7 +759,7 @@ TEST_F(CommaLocale, EveryCrystalItemIsAcceptedAndStartUpShowsTheDefault) {
 
 // Typed text keeps the one rule: the user's symbol, and only it.
 TEST_F(CommaLocale, TypedCrystalTextFollowsTheUsersSymbol) {
-  Shown shown;
+  Shown shown{comma};
   TForm1& f = shown.form;
   EXPECT_TRUE(CloseBoxesDuring([&] { Paste(f.ComboBox2, "7,5"); }).empty());
   EXPECT_EQ(shown.settings.CrystalMHz, 7.5);
@@ -778,9 +777,7 @@ TEST(RegionalSettings, TheCrystalListFollowsAChangeWhileRunning) {
   TForm1& f = shown.form;
   EXPECT_EQ(Items(f.ComboBox2), CrystalItemsWith('.'));
 
-  SetDecimalSeparator(",");
-  QEvent toComma(QEvent::LocaleChange);
-  QCoreApplication::sendEvent(&f, &toComma);
+  f.SetNumberFormat(NumberFormatFor(","));
   EXPECT_EQ(Items(f.ComboBox2), CrystalItemsWith(','));
   EXPECT_EQ(f.ComboBox2->currentText(), "7,3728");
   EXPECT_EQ(shown.settings, Defaults());
@@ -788,11 +785,11 @@ TEST(RegionalSettings, TheCrystalListFollowsAChangeWhileRunning) {
   EXPECT_EQ(shown.settings.CrystalMHz, 11.0592);
   EXPECT_TRUE(CloseBoxesDuring([&] { Paste(f.ComboBox2, "12,5"); }).empty());
 
-  // The application rereads the symbol (the tests' C locale has ".") before
-  // the window hears of the change.
+  // The application passes a change of the regional settings on to the
+  // window, which rereads the symbol (the tests' C locale has ".").
   QEvent back(QEvent::LocaleChange);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &back);
-  EXPECT_EQ(DecimalSeparator(), ".");
+  EXPECT_EQ(f.Format(), NumberFormat{});
   EXPECT_EQ(Items(f.ComboBox2), CrystalItemsWith('.'));
   EXPECT_EQ(f.ComboBox2->currentText(), "12,5");
   EXPECT_EQ(shown.settings.CrystalMHz, 12.5);

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Start-up cost of the program against a bare Qt window, on an Xvfb of its
+# own with no window manager: PAIRS interleaved runs of each (the order
+# alternating), timed by startup_watch from exec to the window's map.
+#   bench/startup_compare.sh [BUILD_DIR] [PAIRS]     (defaults: build 20)
+# Prints each side's medians and the median of the pairs' ratios. A report, not a check: the figures depend on the machine's load.
+set -euo pipefail
+
+build=${1:-build}
+pairs=${2:-20}
+watch=$build/bench/startup_watch
+bare=$build/bench/bare_window
+program=$build/window/usartcfg
+for f in "$watch" "$bare" "$program"; do
+  [[ -x $f ]] || { echo "startup_compare: $f is not built" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -displayfd picks a free display and says which once it is ready.
+exec {fd}>"$work/display"
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec {fd}>&-
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+[[ -s $work/display ]] || { echo "startup_compare: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
+unset WAYLAND_DISPLAY
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+run() {  # run NAME PROGRAM: one timed start, its figures appended to NAME's file
+  "$watch" "$2" | tr ' ' '\n' | sed 's/^[a-z_]*=//' | paste -sd' ' >>"$work/$1"
+}
+# One untimed start each, so that both find their files in the page cache.
+"$watch" "$bare" >/dev/null
+"$watch" "$program" >/dev/null
+for i in $(seq "$pairs"); do
+  if ((i % 2)); then run bare "$bare"; run program "$program"
+  else run program "$program"; run bare "$bare"; fi
+done
+
+median() {  # median FILE COLUMN
+  cut -d' ' -f"$2" "$1" | sort -g | awk '{v[NR] = $1}
+    END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+echo "start-up, median of $pairs interleaved pairs (Xvfb, no window manager; $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg))"
+printf '%-14s %10s %10s %12s\n' "" "wall ms" "CPU ms" "peak RSS MiB"
+for side in bare program; do
+  printf '%-14s %10.1f %10.1f %12.1f\n' "$side" "$(median "$work/$side" 1)" \
+    "$(median "$work/$side" 2)" "$(awk "BEGIN {print $(median "$work/$side" 3) / 1024}")"
+done
+# Each pair's own ratios, so that a load that comes and goes between pairs
+# cancels out; then their median.
+paste -d' ' "$work/program" "$work/bare" |
+  awk '{print $1 / $4, $2 / $5, $3 / $6}' >"$work/ratios"
+ratio() { printf '%.3f' "$(median "$work/ratios" "$1")"; }
+printf '%-14s %9sx %9sx %11sx\n' "program/bare" "$(ratio 1)" "$(ratio 2)" "$(ratio 3)"
