@@ -1,5 +1,6 @@
 #include "settings/baud_verdict.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "settings/failure.h"
@@ -20,20 +21,13 @@ constexpr BaudLimits kDoubleSpeedLimits[] = {
 };
 constexpr int kMinD = 5;
 
-// Data bits from UCSZ2:0 plus one for a parity bit (UPM1 set). The codes
-// 100, 101 and 110 are reserved and have no size.
+// Data bits from UCSZ2:0 plus one for a parity bit (UPM1 set); none for a
+// reserved code.
 std::optional<int> FrameBits(const UsartSettings& settings, int channel) {
-  const bool ucsz2 = settings.RegB[channel] & UCSZ2;
-  const bool ucsz1 = settings.RegC[channel] & UCSZ1;
-  const bool ucsz0 = settings.RegC[channel] & UCSZ0;
-  int dataBits;
-  if (!ucsz2)
-    dataBits = 5 + 2 * ucsz1 + ucsz0;
-  else if (ucsz1 && ucsz0)
-    dataBits = 9;
-  else
-    return std::nullopt;
-  return dataBits + ((settings.RegC[channel] & UPM1) ? 1 : 0);
+  const std::int32_t code = CharacterSizeCode(settings, channel);
+  const auto size = std::ranges::find(kCharacterSizes, code, &CharacterSize::Code);
+  if (size == kCharacterSizes.end()) return std::nullopt;
+  return size->DataBits + ((settings.RegC[channel] & UPM1) ? 1 : 0);
 }
 
 SpeedMode SpeedOf(const UsartSettings& settings, int channel) {

@@ -2,18 +2,6 @@
 
 #include "settings/number_text.h"
 
-namespace {
-
-// A clearing mask is one byte wide, so it also clears bits 8 to 31.
-void SetBit(std::int32_t& reg, std::int32_t mask, bool on) {
-  if (on)
-    reg |= mask;
-  else
-    reg &= ~mask & 0xFF;
-}
-
-}  // namespace
-
 void SetBaudFromText(UsartSettings& settings, int channel, const std::string& text) {
   settings.BaudRate[channel] = ParseInteger(text);
 }
@@ -29,18 +17,12 @@ void SetDoubleSpeed(UsartSettings& settings, int channel, bool ticked) {
 }
 
 void SetCharacterSize(UsartSettings& settings, int channel, std::int32_t index) {
-  // UCSZ2, UCSZ1, UCSZ0 for 5 to 9 bits; any other index gives 1, 0, 0.
-  struct Code {
-    bool ucsz2, ucsz1, ucsz0;
-  };
-  static constexpr Code kCodes[] = {
-      {false, false, false}, {false, false, true}, {false, true, false},
-      {false, true, true},   {true, true, true},
-  };
-  const Code code = index >= 0 && index < 5 ? kCodes[index] : Code{true, false, false};
-  SetBit(settings.RegB[channel], UCSZ2, code.ucsz2);
-  SetBit(settings.RegC[channel], UCSZ1, code.ucsz1);
-  SetBit(settings.RegC[channel], UCSZ0, code.ucsz0);
+  // Any other index gives the reserved code 100.
+  const bool listed = index >= 0 && index < static_cast<std::int32_t>(kCharacterSizes.size());
+  const std::int32_t code = listed ? kCharacterSizes[index].Code : 0b100;
+  SetBit(settings.RegB[channel], UCSZ2, code & 0b100);
+  SetBit(settings.RegC[channel], UCSZ1, code & 0b010);
+  SetBit(settings.RegC[channel], UCSZ0, code & 0b001);
 }
 
 void SetParity(UsartSettings& settings, int channel, std::int32_t index) {

@@ -1,5 +1,14 @@
 #include "settings/usart_settings.h"
 
+#include <algorithm>
+
+void SetBit(std::int32_t& reg, std::int32_t mask, bool on) {
+  if (on)
+    reg |= mask;
+  else
+    reg &= ~mask & 0xFF;
+}
+
 void ResetSettings(UsartSettings& settings) {
   settings.CrystalMHz = 7.3728;
   settings.BaudRate = {9600, 9600};
@@ -11,11 +20,17 @@ void ResetSettings(UsartSettings& settings) {
   settings.Ubrr = {0, 0};
 }
 
-bool IsDualUsartMcu(const std::string& mcu) { return mcu == "ATMega64" || mcu == "ATMega128"; }
+std::int32_t CharacterSizeCode(const UsartSettings& settings, int channel) {
+  return (settings.RegB[channel] & UCSZ2 ? 0b100 : 0) |
+         (settings.RegC[channel] & UCSZ1 ? 0b010 : 0) |
+         (settings.RegC[channel] & UCSZ0 ? 0b001 : 0);
+}
+
+bool IsDualUsartMcu(const std::string& mcu) {
+  return std::ranges::any_of(
+      kMcuModels, [&](const McuModel& model) { return model.Usarts == 2 && model.Name == mcu; });
+}
 
 void SelectMcu(UsartSettings& settings, const std::string& mcu) {
-  if (IsDualUsartMcu(mcu))
-    settings.RegC[0] &= ~URSEL & 0xFF;
-  else
-    settings.RegC[0] |= URSEL;
+  SetBit(settings.RegC[0], URSEL, !IsDualUsartMcu(mcu));
 }

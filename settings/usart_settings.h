@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Register bits, by their data sheet names. Each is a one-byte mask.
 // UCSRnA
@@ -25,6 +26,28 @@ inline constexpr std::int32_t UCSZ1 = 0x04;
 inline constexpr std::int32_t UCSZ0 = 0x02;
 inline constexpr std::int32_t UCPOL = 0x01;
 
+// Sets or clears the mask's bits. A clearing mask is one byte wide, so
+// clearing also clears bits 8 to 31.
+void SetBit(std::int32_t& reg, std::int32_t mask, bool on);
+
+// The character sizes, in the order of the window's character-size box: data
+// bits and their code UCSZ2:0 (UCSZ2 in UCSRnB, UCSZ1 and UCSZ0 in UCSRnC).
+// The codes 100, 101 and 110 are reserved and have no size.
+struct CharacterSize {
+  int DataBits;
+  std::int32_t Code;  // UCSZ2:0 as a 3-bit number
+};
+inline constexpr std::array<CharacterSize, 5> kCharacterSizes{
+    {{5, 0b000}, {6, 0b001}, {7, 0b010}, {8, 0b011}, {9, 0b111}}};
+
+// The MCUs, in the order of the window's MCU box, with their USART count.
+struct McuModel {
+  std::string_view Name;
+  int Usarts;
+};
+inline constexpr std::array<McuModel, 5> kMcuModels{
+    {{"ATMega8", 1}, {"ATMega16", 1}, {"ATMega32", 1}, {"ATMega64", 2}, {"ATMega128", 2}}};
+
 // One value per USART channel: [0] is "UART0", [1] is "UART1".
 using ChannelPair = std::array<std::int32_t, 2>;
 
@@ -46,7 +69,11 @@ struct UsartSettings {
 // off; channel 0 has URSEL set for the start-up MCU (a one-USART part).
 void ResetSettings(UsartSettings& settings);
 
-// True exactly for "ATMega64" and "ATMega128": case-sensitive, whole text.
+// The channel's UCSZ2:0 as a 3-bit number: 0b011 for 8 bits.
+std::int32_t CharacterSizeCode(const UsartSettings& settings, int channel);
+
+// True exactly for the name of a two-USART model ("ATMega64", "ATMega128"):
+// case-sensitive, whole text.
 bool IsDualUsartMcu(const std::string& mcu);
 
 // URSEL of channel 0 is set for a one-USART MCU and clear for a two-USART

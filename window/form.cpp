@@ -23,8 +23,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kMcuItems{u"ATMega8"_s, u"ATMega16"_s, u"ATMega32"_s, u"ATMega64"_s,
-                            u"ATMega128"_s};
+QStringList McuItems() {
+  QStringList items;
+  for (const McuModel& model : kMcuModels)
+    items << QString::fromUtf8(model.Name.data(), static_cast<qsizetype>(model.Name.size()));
+  return items;
+}
+
 // Written with "."; shown with the user's decimal symbol (CrystalItems).
 const QStringList kCrystalItems{
     u"1.0000"_s,  u"1.8432"_s,  u"2.0000"_s,  u"2.4576"_s,  u"3.2768"_s, u"3.6864"_s, u"4.0000"_s,
@@ -34,7 +39,12 @@ const QStringList kBaudItems{u"300"_s,   u"600"_s,   u"1200"_s,  u"2400"_s,  u"4
                              u"9600"_s,  u"14400"_s, u"19200"_s, u"28800"_s, u"38400"_s,
                              u"43000"_s, u"56000"_s, u"57600"_s, u"76800"_s, u"115200"_s};
 const QStringList kParityItems{u"禁止"_s, u"保留"_s, u"偶校验"_s, u"奇校验"_s};
-const QStringList kCharSizeItems{u"5位"_s, u"6位"_s, u"7位"_s, u"8位"_s, u"9位"_s};
+// "5位" to "9位": an item's index is its SetCharacterSize index.
+QStringList CharSizeItems() {
+  QStringList items;
+  for (const CharacterSize& size : kCharacterSizes) items << u"%1位"_s.arg(size.DataBits);
+  return items;
+}
 
 // The crystal items in the format's decimal symbol, so that ParseReal, which
 // takes only that symbol, accepts every item of the list: "7,3728" where the
@@ -124,7 +134,7 @@ TForm1::TForm1(UsartSettings& settings, NumberFormat format)
   GroupBox3 = Place(new QGroupBox(QStringLiteral("处理器信息"), this), 224, 8, 217, 81);
   Label5 = Place(new ctl::Label(GroupBox3, QStringLiteral("Target MCU")), 16, 24, 73, 17);
   Label3 = Place(new ctl::Label(GroupBox3, QStringLiteral("晶振频率(Mhz)")), 112, 24, 89, 17);
-  ComboBox3 = Place(new ctl::ComboBox(GroupBox3, kMcuItems), 16, 40, 89, 21);
+  ComboBox3 = Place(new ctl::ComboBox(GroupBox3, McuItems()), 16, 40, 89, 21);
   ComboBox2 = Place(new ctl::ComboBox(GroupBox3, CrystalItems(format_)), 112, 40, 89, 21);
 
   GroupBox2 = Place(new QGroupBox(QStringLiteral("UART1"), this), 528, 8, 209, 369);
@@ -167,7 +177,7 @@ UsartControls TForm1::BuildUsartPanel(QGroupBox* panel, const QString& uartCapti
   c.ParityLabel = Place(new ctl::Label(panel, QStringLiteral("奇偶校验")), 16, 104, 81, 17);
   c.CharSizeLabel = Place(new ctl::Label(panel, QStringLiteral("字符长度")), 104, 104, 65, 17);
   c.Parity = Place(new ctl::ComboBox(panel, kParityItems), 16, 120, 81, 21);
-  c.CharSize = Place(new ctl::ComboBox(panel, kCharSizeItems), 104, 120, 89, 21);
+  c.CharSize = Place(new ctl::ComboBox(panel, CharSizeItems()), 104, 120, 89, 21);
   c.DoubleSpeed = Place(new ctl::CheckBox(panel, QStringLiteral("倍速U2X")), 16, 152, 73, 25);
   c.TwoStopBits = Place(new ctl::CheckBox(panel, QStringLiteral("2位停止位")), 104, 152, 81, 25);
   c.Receiver = Place(new ctl::CheckBox(panel, QStringLiteral("Enable RX")), 16, 176, 81, 25);
