@@ -116,8 +116,10 @@ TForm1::TForm1(UsartSettings& settings, NumberFormat format)
   setFont(DesignFont());
   setFixedSize(780, kClientHeight);  // as designed; FormShow sets the layout's width
 
-  Memo1 = Place(new ctl::Memo(this), 224, 96, 217, 281);
-  BitBtn1 = Place(new ctl::Button(this, QStringLiteral("代码预览")), 248, 384, 73, 25);
+  const FormLayout& built = kOneUsartLayout;
+  Memo1 = Place(new ctl::Memo(this), built.PaneLeft, 96, 217, 281);
+  BitBtn1 =
+      Place(new ctl::Button(this, QStringLiteral("代码预览")), built.PreviewLeft, 384, 73, 25);
   MakeBold(BitBtn1);
 
   CopyAvrGcc = new QAction(QStringLiteral("复制为 avr-gcc 代码"), Memo1);
@@ -128,20 +130,23 @@ TForm1::TForm1(UsartSettings& settings, NumberFormat format)
   GroupBox1 = Place(new QGroupBox(QStringLiteral("UART0"), this), 8, 8, 209, 369);
   Usart[0] = BuildUsartPanel(GroupBox1, QStringLiteral("UART0"), 73);
 
-  BitBtn2 = Place(new ctl::Button(this, QStringLiteral("生成文件")), 344, 384, 73, 25);
+  BitBtn2 = Place(new ctl::Button(this, QStringLiteral("生成文件")), built.FileLeft, 384, 73, 25);
   BitBtn2->setEnabled(false);
 
-  GroupBox3 = Place(new QGroupBox(QStringLiteral("处理器信息"), this), 224, 8, 217, 81);
+  GroupBox3 =
+      Place(new QGroupBox(QStringLiteral("处理器信息"), this), built.McuPanelLeft, 8, 217, 81);
   Label5 = Place(new ctl::Label(GroupBox3, QStringLiteral("Target MCU")), 16, 24, 73, 17);
   Label3 = Place(new ctl::Label(GroupBox3, QStringLiteral("晶振频率(Mhz)")), 112, 24, 89, 17);
   ComboBox3 = Place(new ctl::ComboBox(GroupBox3, McuItems()), 16, 40, 89, 21);
   ComboBox2 = Place(new ctl::ComboBox(GroupBox3, CrystalItems(format_)), 112, 40, 89, 21);
 
-  GroupBox2 = Place(new QGroupBox(QStringLiteral("UART1"), this), 528, 8, 209, 369);
+  GroupBox2 =
+      Place(new QGroupBox(QStringLiteral("UART1"), this), built.Uart1PanelLeft, 8, 209, 369);
   Usart[1] = BuildUsartPanel(GroupBox2, QStringLiteral("UART1"), 81);
   NameControls();
 
-  Label4 = Place(new ctl::Label(this, QStringLiteral("Brisolde")), 72, 392, 105, 17);
+  Label4 =
+      Place(new ctl::Label(this, QStringLiteral("Brisolde")), built.SiteLinkLeft, 392, 105, 17);
   MakeBold(Label4);
   Label4->setCursor(Qt::PointingHandCursor);
 
@@ -364,22 +369,22 @@ void TForm1::FormShow() {
 }
 
 void TForm1::ApplyLayout(McuFamily family) {
-  const bool two = family == McuFamily::TwoUsart;
-  outerWidth_ = two ? kTwoUsartWidth : kOneUsartWidth;
+  layout_ = &LayoutOf(family);
   FitWidth();  // resizing keeps the window's left and top edges
-  Memo1->move(two ? 440 : 224, Memo1->y());
-  GroupBox3->move(two ? 440 : 224, GroupBox3->y());
-  GroupBox2->move(two ? 224 : 528, GroupBox2->y());
-  BitBtn1->move(two ? 464 : 248, BitBtn1->y());
-  BitBtn2->move(two ? 560 : 344, BitBtn2->y());
-  Label4->move(two ? 168 : 72, Label4->y());
+  Memo1->move(layout_->PaneLeft, Memo1->y());
+  GroupBox3->move(layout_->McuPanelLeft, GroupBox3->y());
+  GroupBox2->move(layout_->Uart1PanelLeft, GroupBox2->y());
+  BitBtn1->move(layout_->PreviewLeft, BitBtn1->y());
+  BitBtn2->move(layout_->FileLeft, BitBtn2->y());
+  Label4->move(layout_->SiteLinkLeft, Label4->y());
 }
 
 void TForm1::FitWidth() {
   const QMargins frame = FrameMargins();
-  const int memoRight = (outerWidth_ == kTwoUsartWidth ? 440 : 224) + Memo1->width();
+  const int memoRight = layout_->PaneLeft + Memo1->width();
   // However thick the platform's frame, the panels of the layout stay whole.
-  const int clientWidth = std::max(outerWidth_ - frame.left() - frame.right(), memoRight + 2);
+  const int clientWidth =
+      std::max(layout_->OuterWidth - frame.left() - frame.right(), memoRight + 2);
   if (size() != QSize(clientWidth, kClientHeight)) setFixedSize(clientWidth, kClientHeight);
 }
 

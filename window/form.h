@@ -15,10 +15,7 @@
 #include "settings/usart_settings.h"
 #include "window/application.h"
 #include "window/controls.h"
-
-// Which of the two layouts: the UART1 panel out of view, or shown between the
-// UART0 panel and the MCU panel.
-enum class McuFamily { OneUsart, TwoUsart };
+#include "window/layout.h"
 
 // One USART panel's controls: channel 0 is the "UART0" panel, channel 1 the
 // "UART1" panel. Filled once when the panel is built; the form's named
@@ -195,10 +192,6 @@ class TForm1 : public QWidget, public PreviewSink {
   const NumberFormat& Format() const { return format_; }
   void SetNumberFormat(const NumberFormat& format);
 
-  static constexpr int kClientHeight = 421;
-  static constexpr int kOneUsartWidth = 457;  // outer widths, frame included
-  static constexpr int kTwoUsartWidth = 673;
-
  protected:
   void showEvent(QShowEvent* event) override;
   // A change of the regional settings sets their number format.
@@ -243,7 +236,7 @@ class TForm1 : public QWidget, public PreviewSink {
   UsartSettings& settings_;
   NumberFormat format_;
   bool shown_ = false;
-  int outerWidth_ = kOneUsartWidth;   // of the layout in force
-  std::optional<QMargins> fitFrame_;  // the known frame FitWidth last used
-  bool placed_ = false;               // centred with a known frame
+  const FormLayout* layout_ = &kOneUsartLayout;  // in force
+  std::optional<QMargins> fitFrame_;             // the known frame FitWidth last used
+  bool placed_ = false;                          // centred with a known frame
 };
