@@ -23,6 +23,7 @@
 #include <ostream>
 
 #include "tests/window/print_text.h"
+#include "window/layout.h"
 
 namespace e2e {
 
@@ -30,11 +31,11 @@ namespace e2e {
 inline constexpr int kPatience = 30000;
 
 // Positions in the window's client area, in the one-USART layout.
-inline constexpr QPoint kMcuText(224 + 16 + 20, 8 + 40 + 10);
-inline constexpr QPoint kCrystalArrow(224 + 112 + 89 - 8, 8 + 40 + 10);
-inline constexpr QPoint kCrystalText(224 + 112 + 20, 8 + 40 + 10);
-inline constexpr QPoint kPane(224 + 40, 96 + 40);
-inline constexpr QPoint kPreviewButton(248 + 36, 384 + 12);
+inline constexpr QPoint kMcuText(kOneUsartLayout.McuPanelLeft + 16 + 20, 8 + 40 + 10);
+inline constexpr QPoint kCrystalArrow(kOneUsartLayout.McuPanelLeft + 112 + 89 - 8, 8 + 40 + 10);
+inline constexpr QPoint kCrystalText(kOneUsartLayout.McuPanelLeft + 112 + 20, 8 + 40 + 10);
+inline constexpr QPoint kPane(kOneUsartLayout.PaneLeft + 40, 96 + 40);
+inline constexpr QPoint kPreviewButton(kOneUsartLayout.PreviewLeft + 36, 384 + 12);
 
 // Runs an X tool to its end; gives its output, or nothing when it failed.
 std::optional<QString> Tool(const QString& program, const QStringList& arguments);
