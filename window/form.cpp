@@ -18,6 +18,7 @@
 #include "window/application.h"
 #include "window/baud_verdict_view.h"
 #include "window/icon.h"
+#include "window/site.h"
 
 using namespace Qt::StringLiterals;
 
@@ -111,7 +112,7 @@ TForm1::TForm1(UsartSettings& settings, NumberFormat format)
       settings_(settings),
       format_(std::move(format)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Torvane V1.0"));
+  setWindowTitle(QString::fromUtf8(FirstTitle));
   setWindowIcon(AppIcon());
   setFont(DesignFont());
   setFixedSize(780, kClientHeight);  // as designed; FormShow sets the layout's width

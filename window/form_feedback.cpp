@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kDesignedTitle = QStringLiteral("Torvane V1.0");
+const QString kDesignedTitle = QString::fromUtf8(FirstTitle);
 const QString kSecondTitle = QStringLiteral("Kestova V1.0");
 
 void SetUnderline(QWidget* widget, bool on) {

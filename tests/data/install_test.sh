@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR and checks what a desktop finds
 # there.
-#   install_test.sh layout|desktop|metainfo <build dir> <source dir>
+#   install_test.sh layout|desktop|metainfo <build dir> <source dir> <application id> <program> \
+#     <home page>
 set -euo pipefail
-check=$1 build=$2 source=$(realpath "$3")
+check=$1 build=$2 source=$(realpath "$3") id=$4 program=$5 home=$6
 
-id=example.brisolde.usartcfg
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
@@ -29,7 +29,7 @@ entry() {
 case $check in
   layout)
     expected=(
-      bin/usartcfg
+      bin/$program
       "$desktop"
       share/icons/hicolor/128x128/apps/$id.png
       share/icons/hicolor/16x16/apps/$id.png
@@ -39,7 +39,7 @@ case $check in
       share/icons/hicolor/64x64/apps/$id.png
       share/icons/hicolor/scalable/apps/$id.svg
       "$metainfo"
-      share/doc/usartcfg/copyright
+      share/doc/$program/copyright
     )
     diff -u <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) \
       <(find . -mindepth 1 ! -type d -printf '%P\n' | LC_ALL=C sort) ||
@@ -48,8 +48,8 @@ case $check in
     leftover=$(find . -mindepth 1 -type d -empty -printf '%P\n')
     [[ -z $leftover ]] || fail "empty folders installed: $leftover"
 
-    [[ -x bin/usartcfg ]] || fail "bin/usartcfg is not executable"
-    file -b bin/usartcfg | grep -q '^ELF .* executable' || fail "bin/usartcfg is not a program"
+    [[ -x bin/$program ]] || fail "bin/$program is not executable"
+    file -b bin/$program | grep -q '^ELF .* executable' || fail "bin/$program is not a program"
     for size in 16 32 48 64 128 256; do
       png=share/icons/hicolor/${size}x${size}/apps/$id.png
       file -b "$png" | grep -q "^PNG image data, $size x $size," ||
@@ -59,7 +59,7 @@ case $check in
       fail "the scalable icon is not the program's icon.svg"
     # The licence, in Debian's copyright format: the holder of LICENSE, the
     # MIT ("Expat") text below it.
-    copyright=share/doc/usartcfg/copyright
+    copyright=share/doc/$program/copyright
     holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
     [[ -n $holder ]] || fail "LICENSE names no holder"
     grep -qx "Copyright: $holder" "$copyright" || fail "$copyright does not name $holder"
@@ -81,7 +81,7 @@ case $check in
     # Exec and Icon resolve to what was installed; the window's WM_CLASS is
     # the program's file name.
     exec=$(entry Exec)
-    [[ $exec == usartcfg ]] || fail "Exec=$exec does not start bin/usartcfg"
+    [[ $exec == "$program" ]] || fail "Exec=$exec does not start bin/$program"
     [[ -x bin/$exec ]] || fail "Exec=$exec is not installed in bin/"
     [[ $(entry TryExec) == "$exec" ]] || fail "TryExec differs from Exec"
     [[ $(entry StartupWMClass) == "$exec" ]] || fail "StartupWMClass is not the program's name"
@@ -103,10 +103,11 @@ case $check in
     [[ $(tag id) == "$id" ]] || fail "<id> is $(tag id)"
     [[ $(tag launchable) == "$id.desktop" && -f share/applications/$(tag launchable) ]] ||
       fail "<launchable> $(tag launchable) is not the installed desktop entry"
-    [[ $(tag binary) == usartcfg && -x bin/$(tag binary) ]] || fail "<binary> $(tag binary)"
+    [[ $(tag binary) == "$program" && -x bin/$(tag binary) ]] || fail "<binary> $(tag binary)"
     [[ $(tag project_license) == MIT ]] || fail "<project_license> $(tag project_license)"
     grep -q '<release version="1\.0\.0" ' "$metainfo" || fail "no release 1.0.0"
     grep -q '<content_rating type="oars-1\.1"/>' "$metainfo" || fail "no content rating"
+    [[ $(tag url) == "$home" ]] || fail "<url> $(tag url) is not the home page $home"
     grep -q '<image type="source">https://' "$metainfo" || fail "no screenshot"
     ;;
 

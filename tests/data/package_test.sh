@@ -3,11 +3,10 @@
 # program on an X server of its own and finds its window, then purges the
 # package and checks that nothing of it is left. apt runs as root: through
 # sudo, without a password prompt, when the test is not root.
-#   package_test.sh <build dir>
+#   package_test.sh <build dir> <program> <application id> <first title>
+# The package is named after the program.
 set -euo pipefail
-build=$(realpath "$1")
-package=usartcfg
-title="Torvane V1.0"
+build=$(realpath "$1") package=$2 id=$3 title=$4
 
 fail() {
   echo "FAIL: $*" >&2
@@ -26,7 +25,7 @@ status() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true
 # Runs from several checkouts on one machine would share the one package.
 # Locked through a read-only descriptor, so that any user can open the file,
 # whoever made it.
-lock=/tmp/usartcfg-package-test.lock
+lock=/tmp/$package-package-test.lock
 [[ -e $lock ]] || : >"$lock"
 exec 9<"$lock"
 flock -w 1200 9 || fail "another package test kept the lock too long"
@@ -66,12 +65,11 @@ installed=yes
 apt install "$deb" >"$work/apt.log" 2>&1 || fail "apt install: $(cat "$work/apt.log")"
 [[ $(status) == installed ]] || fail "dpkg does not list $package as installed"
 hash -r
-[[ $(command -v usartcfg) == /usr/bin/usartcfg ]] || fail "usartcfg is not on PATH: $(command -v usartcfg)"
+[[ $(command -v "$package") == /usr/bin/$package ]] ||
+  fail "$package is not on PATH: $(command -v "$package")"
 mapfile -t files < <(dpkg-query -L "$package" | while read -r f; do [[ -d $f ]] || echo "$f"; done)
-for f in /usr/bin/usartcfg /usr/share/applications/example.brisolde.usartcfg.desktop \
-  /usr/share/metainfo/example.brisolde.usartcfg.metainfo.xml \
-  /usr/share/icons/hicolor/scalable/apps/example.brisolde.usartcfg.svg \
-  /usr/share/doc/usartcfg/copyright; do
+for f in /usr/bin/$package /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
+  /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/doc/$package/copyright; do
   [[ " ${files[*]} " == *" $f "* && -f $f ]] || fail "the package did not install $f"
 done
 
@@ -81,15 +79,15 @@ xvfb=$!
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -n1 "$work/display")
-QT_QPA_PLATFORM=xcb usartcfg >"$work/app.log" 2>&1 &
+QT_QPA_PLATFORM=xcb "$package" >"$work/app.log" 2>&1 &
 app=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --class '^usartcfg$' | head -n1) ||
-  fail "no usartcfg window: $(cat "$work/app.log")"
-kill -0 "$app" || fail "usartcfg exited: $(cat "$work/app.log")"
+window=$(timeout 30 xdotool search --sync --onlyvisible --class "^$package\$" | head -n1) ||
+  fail "no $package window: $(cat "$work/app.log")"
+kill -0 "$app" || fail "$package exited: $(cat "$work/app.log")"
 
 # The window manager ties the window to the entry by WM_CLASS.
-wmclass=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/example.brisolde.usartcfg.desktop)
-[[ $(xprop -id "$window" WM_CLASS) == "WM_CLASS(STRING) = \"usartcfg\", \"$wmclass\"" ]] ||
+wmclass=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$id.desktop")
+[[ $(xprop -id "$window" WM_CLASS) == "WM_CLASS(STRING) = \"$package\", \"$wmclass\"" ]] ||
   fail "$(xprop -id "$window" WM_CLASS) does not match StartupWMClass=$wmclass"
 # The title rotates once a second and comes back every three: it must be
 # the bare title, with nothing appended by the toolkit.
@@ -105,12 +103,12 @@ done
 # An error box is captioned with the program file's name.
 xdotool windowfocus --sync "$window" mousemove --window "$window" 60 90 click 1 \
   key ctrl+a type x
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^usartcfg$' | head -n1) ||
-  fail "typing x as the baud rate showed no error box captioned usartcfg"
-[[ $(xprop -id "$box" _NET_WM_NAME) == '_NET_WM_NAME(UTF8_STRING) = "usartcfg"' ]] ||
+box=$(timeout 10 xdotool search --sync --onlyvisible --name "^$package\$" | head -n1) ||
+  fail "typing x as the baud rate showed no error box captioned $package"
+[[ $(xprop -id "$box" _NET_WM_NAME) == "_NET_WM_NAME(UTF8_STRING) = \"$package\"" ]] ||
   fail "error box: $(xprop -id "$box" _NET_WM_NAME)"
 xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG' ||
-  fail "the window captioned usartcfg is no dialog: $(xprop -id "$box" _NET_WM_WINDOW_TYPE)"
+  fail "the window captioned $package is no dialog: $(xprop -id "$box" _NET_WM_WINDOW_TYPE)"
 kill "$app"
 wait "$app" 2>/dev/null || true
 app=
@@ -120,7 +118,7 @@ apt purge "$package" >>"$work/apt.log" 2>&1 || fail "apt purge: $(cat "$work/apt
 installed=
 [[ $(status) != installed && $(status) != config-files ]] || fail "dpkg still lists $package: $(status)"
 hash -r
-! command -v usartcfg >/dev/null || fail "usartcfg is still on PATH"
+! command -v "$package" >/dev/null || fail "$package is still on PATH"
 for f in "${files[@]}"; do
   [[ ! -e $f && ! -L $f ]] || fail "$f is left after purge"
 done
