@@ -13,7 +13,11 @@
 namespace ctl {
 
 ComboBox::ComboBox(QWidget* parent, const QStringList& items) : QComboBox(parent) {
-  setEditable(true);
+  // Editable through an edit of our own: setEditable(true) would also build
+  // the drop-down list's window now, for each box, instead of when it opens.
+  auto* edit = new QLineEdit(this);
+  edit->setPalette(palette());
+  setLineEdit(edit);
   // Qt's own completer would keep the typed case and pick on Enter only; ours
   // completes on every keystroke. Without it and without insertion, Qt never
   // changes the index behind our back when editing finishes.
