@@ -62,7 +62,12 @@ int main(int argc, char* argv[]) {
   }
   if (first >= argc) return Fail("usage: startup_watch [--timeout SECONDS] PROGRAM [ARGS...]");
 
+  // A server just started may not take connections yet.
   Display* display = XOpenDisplay(nullptr);
+  for (int tries = 0; !display && tries < 100; ++tries) {
+    usleep(50000);
+    display = XOpenDisplay(nullptr);
+  }
   if (!display) return Fail("cannot open the display");
   const Window root = DefaultRootWindow(display);
   // Listening before the fork, so that no map can come first.
