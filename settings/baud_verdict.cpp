@@ -63,10 +63,10 @@ BaudCheck CheckOneSpeed(const UsartSettings& settings, int channel, const Number
   }
   check.Error = check.Result->ErrorThousandths;
 
-  if ((settings.RegC[channel] & UMSEL) || !check.Limits)
-    check.Verdict = BaudVerdict::NotApplicable;
-  else if (check.Result->Ubrr < 0 || check.Result->Ubrr > kMaxUbrr)
+  if (check.Result->Ubrr < 0 || check.Result->Ubrr > kMaxUbrr)
     check.Verdict = BaudVerdict::OutOfRange;
+  else if ((settings.RegC[channel] & UMSEL) || !check.Limits)
+    check.Verdict = BaudVerdict::NotApplicable;
   else
     check.Verdict = Grade(check.Error, *check.Limits);
   return check;

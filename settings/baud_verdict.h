@@ -10,10 +10,12 @@
 // How well a receiver follows the channel's real baud rate, graded by the
 // data sheets' "Recommended Maximum Receiver Baud Rate Error" tables.
 
+// The first that applies, in this order: a UBRR the register cannot hold
+// outweighs a mode or frame that has no receiver error to grade.
 enum class BaudVerdict {
   Failed,         // ComputeBaud fails
-  NotApplicable,  // synchronous mode, or a reserved character size code
   OutOfRange,     // UBRR below 0 or above 4095, the 12-bit register
+  NotApplicable,  // synchronous mode, or a reserved character size code
   Good,           // within +- the recommended error
   Marginal,       // within the maximum total error
   Bad,            // beyond it

@@ -71,11 +71,11 @@ QString UbrrLine(const BaudResult& result) {
 QColor VerdictColor(BaudVerdict verdict) {
   switch (verdict) {
     case BaudVerdict::Marginal:
-      return QColor(255, 140, 0);  // dark orange
+      return QColor(0xB3, 0x59, 0x00);  // dark orange, 4.8:1 on white
     case BaudVerdict::Bad:
     case BaudVerdict::OutOfRange:
     case BaudVerdict::Failed:
-      return QColor(255, 0, 0);
+      return QColor(0xCC, 0x00, 0x00);  // red, 5.9:1 on white
     case BaudVerdict::Good:
     case BaudVerdict::NotApplicable:
       break;

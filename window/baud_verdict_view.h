@@ -10,8 +10,11 @@
 // How a baud box shows the receiver's verdict on its rate: a text colour and a
 // tooltip in the window's language, with the data sheets' register names.
 
-// Dark orange for Marginal; red for Bad, OutOfRange and Failed; an invalid
-// colour (the box's normal text colour) for Good and NotApplicable.
+// Dark orange (#B35900) for Marginal; red (#CC0000) for Bad, OutOfRange and
+// Failed; an invalid colour (the box's normal text colour) for Good and
+// NotApplicable. Both are dark enough to read on a white box: a contrast
+// ratio of at least 4.5:1. Everything that shows a verdict takes its colour
+// from here.
 QColor VerdictColor(BaudVerdict verdict);
 
 // UBRR, real baud rate, error, D and speed mode, the allowed range and the

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "settings/baud_verdict.h"
@@ -20,8 +22,8 @@
 
 namespace {
 
-const QColor kDarkOrange(255, 140, 0);
-const QColor kRed(255, 0, 0);
+const QColor kDarkOrange = VerdictColor(BaudVerdict::Marginal);
+const QColor kRed = VerdictColor(BaudVerdict::Bad);
 
 // List indexes.
 constexpr int kCrystal8 = 11, kCrystal16 = 18;
@@ -146,6 +148,17 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
        },
        Look::Red,
        {"UBRR：6666（UBRRH 0x1A，UBRRL 0x0A）", "结论：UBRR 超出 12 位寄存器范围（0 ~ 4095）"}},
+      {"synchronous mode keeps a UBRR out of range red",
+       clickSynchro,
+       Look::Red,
+       {"UBRR：6666（", "结论：UBRR 超出 12 位寄存器范围"},
+       {"同步模式"}},
+      {"asynchronous again: still out of range", clickSynchro, Look::Red, {"结论：UBRR 超出"}},
+      {"a typed character size keeps a UBRR out of range red",
+       type(&UsartControls::CharSize, "x"),
+       Look::Red,
+       {"UBRR：6666（", "D：未知（UCSZ2:0 为保留代码）", "结论：UBRR 超出 12 位寄存器范围"},
+       {"保留代码 (UCSZ2:0)，无法判断"}},
   };
 
   for (int c : {0, 1}) {
@@ -193,6 +206,42 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
         << other.Baud->toolTip().toStdString();
     EXPECT_TRUE(other.Baud->toolTip().contains("误差率：0.156%"));
   }
+}
+
+// WCAG 2 relative luminance of an sRGB colour.
+double Luminance(const QColor& colour) {
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
+         0.0722 * linear(colour.blue());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(BaudVerdict, ColoursReadWellOnTheBox) {
+  // Pure red and #FF8C00, the obvious picks, are too light.
+  EXPECT_NEAR(ContrastRatio(QColor(255, 0, 0), Qt::white), 4.00, 0.005);
+  EXPECT_NEAR(ContrastRatio(QColor(255, 140, 0), Qt::white), 2.33, 0.005);
+
+  Shown shown;
+  const QColor background = shown.form.ComboBox1->lineEdit()->palette().color(QPalette::Base);
+  for (const QColor& colour : {kDarkOrange, kRed}) {
+    SCOPED_TRACE(colour.name().toStdString());
+    EXPECT_GE(ContrastRatio(colour, background), 4.5);
+    EXPECT_GE(ContrastRatio(colour, Qt::white), 4.5);
+    EXPECT_GT(colour.hsvSaturation(), 200);
+  }
+  // Still orange and red: hues 20-40 and 0 degrees.
+  EXPECT_GE(kDarkOrange.hsvHue(), 20);
+  EXPECT_LE(kDarkOrange.hsvHue(), 40);
+  EXPECT_EQ(kRed.hsvHue(), 0);
+  for (BaudVerdict verdict : {BaudVerdict::OutOfRange, BaudVerdict::Failed})
+    EXPECT_EQ(VerdictColor(verdict), kRed);
 }
 
 TEST(BaudVerdict, HoveringTheEditPartShowsTheTooltip) {
