@@ -127,6 +127,7 @@ TForm1::TForm1(UsartSettings& settings, NumberFormat format)
   CopyAvrGcc->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   CopyAvrGcc->setShortcutContext(Qt::WidgetShortcut);
   Memo1->addAction(CopyAvrGcc);
+  CopyAvrGcc->setEnabled(false);  // the pane starts empty
 
   GroupBox1 = Place(new QGroupBox(QStringLiteral("UART0"), this), 8, 8, 209, 369);
   Usart[0] = BuildUsartPanel(GroupBox1, QStringLiteral("UART0"), 73);
@@ -363,7 +364,7 @@ void TForm1::FormShow() {
   CheckBox15->setChecked(false);
   CheckBox20->setChecked(false);
 
-  Memo1->ClearLines();
+  EmptyPane();
 
   ResetSettings(settings_);
   RefreshBaudVerdicts();
@@ -441,13 +442,13 @@ void TForm1::ComboBox2Change() {
 void TForm1::ComboBox3Change() {
   const std::string mcu = Utf8(ComboBox3->currentText());
   if (IsDualUsartMcu(mcu)) {
-    Memo1->ClearLines();
+    EmptyPane();
     CheckBox3->setChecked(true);
     CheckBox10->setChecked(true);
     SelectMcu(settings_, mcu);
     ApplyLayout(McuFamily::TwoUsart);
   } else {
-    Memo1->ClearLines();
+    EmptyPane();
     ApplyLayout(McuFamily::OneUsart);
     SelectMcu(settings_, mcu);
     CheckBox3->setChecked(true);
@@ -565,21 +566,49 @@ PreviewRequest TForm1::BuildPreviewRequest() const {
 }
 
 void TForm1::CopyAvrGccClick() {
-  // The calculation stores Ubrr: a scratch record keeps the real one as the
-  // last preview left it.
-  UsartSettings scratch = settings_;
+  if (!CopyAvrGcc->isEnabled()) return;
+  // Only the sections the pane got: a channel whose calculation failed is
+  // left out, as it is from the pane.
+  PreviewRequest request = panePreview_->Request;
+  if (!panePreview_->Complete) request.UartTicked = panePreview_->SectionWritten;
   TextSink sink;
-  GeneratePreview(BuildPreviewRequest(), scratch, sink, CodeStyle::AvrGcc);
-  // Reached only when the whole fragment was generated.
+  UsartSettings record = panePreview_->Record;  // its Ubrr is the calculation's
+  GeneratePreview(request, record, sink, CodeStyle::AvrGcc);
   QGuiApplication::clipboard()->setText(QString::fromStdString(sink.Text));
 }
 
-void TForm1::BitBtn1Click() { GeneratePreview(BuildPreviewRequest(), settings_, *this); }
+void TForm1::BitBtn1Click() {
+  const PreviewRequest request = BuildPreviewRequest();
+  panePreview_ = PanePreview{settings_, request};  // the pane's ClearLines keeps it
+  GeneratePreview(request, settings_, *this);
+  panePreview_->Complete = true;
+  EnableCopy();
+}
 
-void TForm1::ClearLines() { Memo1->ClearLines(); }
+void TForm1::EmptyPane() {
+  Memo1->ClearLines();
+  panePreview_.reset();
+  EnableCopy();
+}
+
+void TForm1::EnableCopy() {
+  CopyAvrGcc->setEnabled(panePreview_ &&
+                         (panePreview_->Complete || panePreview_->SectionWritten[0] ||
+                          panePreview_->SectionWritten[1]));
+}
+
+void TForm1::ClearLines() {
+  Memo1->ClearLines();
+  EnableCopy();
+}
 
 void TForm1::AddLine(const std::string& line) { Memo1->AddLine(QString::fromStdString(line)); }
 
+// Comes before each section's lines, once its calculation has succeeded.
 void TForm1::SetUbrrText(int channel, const std::string& text) {
   Usart[channel].Ubrr->setText(QString::fromStdString(text));
+  if (panePreview_) {
+    panePreview_->SectionWritten[channel] = true;
+    EnableCopy();
+  }
 }

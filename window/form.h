@@ -158,10 +158,13 @@ class TForm1 : public QWidget, public PreviewSink {
   PreviewRequest BuildPreviewRequest() const;
 
   // The pane's context-menu item "复制为 avr-gcc 代码", also Ctrl+Shift+C while
-  // the pane has the focus.
+  // the pane has the focus. Enabled while the pane shows a preview with at
+  // least one section, or a whole one: greyed at start-up, after an MCU
+  // change and after a preview that failed before its first section.
   QAction* CopyAvrGcc;
-  // Puts the avr-gcc form of the current choices on the clipboard and
-  // changes nothing else: not the pane, the UBRR fields or the record.
+  // Puts the avr-gcc form of the pane's preview on the clipboard: the choices
+  // as they stood when the preview button was last pressed, the sections the
+  // pane got. Changes nothing else: not the pane, the UBRR fields, the record.
   void CopyAvrGccClick();
 
   // Title rotation, site link and the preview button's pressed colour.
@@ -232,6 +235,18 @@ class TForm1 : public QWidget, public PreviewSink {
   // after each option operation that the verdict depends on has succeeded.
   void RefreshBaudVerdict(int channel);
   void RefreshBaudVerdicts();
+  // Empties the pane and forgets its preview.
+  void EmptyPane();
+  void EnableCopy();
+
+  // What the pane shows: the request of the last press of the preview button,
+  // on a copy of the record as it stood then.
+  struct PanePreview {
+    UsartSettings Record;
+    PreviewRequest Request;
+    std::array<bool, 2> SectionWritten{};
+    bool Complete = false;
+  };
 
   UsartSettings& settings_;
   NumberFormat format_;
@@ -239,4 +254,5 @@ class TForm1 : public QWidget, public PreviewSink {
   const FormLayout* layout_ = &kOneUsartLayout;  // in force
   std::optional<QMargins> fitFrame_;             // the known frame FitWidth last used
   bool placed_ = false;                          // centred with a known frame
+  std::optional<PanePreview> panePreview_;
 };

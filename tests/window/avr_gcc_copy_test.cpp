@@ -8,10 +8,12 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 #include <string>
 
 #include "preview/generator.h"
 #include "preview/request.h"
+#include "settings/options.h"
 #include "settings/usart_settings.h"
 #include "tests/window/examples.h"
 #include "tests/window/helpers.h"
@@ -68,6 +70,14 @@ class AvrGccCopyTest : public testing::Test {
     return CloseBoxesDuring([&] { QTest::mouseClick(menu, Qt::LeftButton, {}, item); });
   }
 
+  // The shortcut, with the focus in the pane.
+  void PressShortcut() {
+    form.activateWindow();                            // an error box may have had it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));  // shortcuts go to the active window
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+
   UsartSettings settings{};
   TForm1 form{settings};
 };
@@ -85,38 +95,52 @@ TEST_F(AvrGccCopyTest, ThePaneMenuIsQtsOwnWithTheCopyItemBelow) {
   menu->close();
 }
 
-TEST_F(AvrGccCopyTest, ShortcutInThePaneCopiesTheStartUpChoices) {
-  const Untouched before = Snapshot();              // an empty pane and empty fields
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));  // shortcuts go to the active window
-  form.Memo1->setFocus();
-  QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+TEST_F(AvrGccCopyTest, GreyedAndCopyingNothingUntilAPreview) {
+  EXPECT_FALSE(form.CopyAvrGcc->isEnabled());
+  PressShortcut();
+  EXPECT_EQ(Clipboard(), kBefore);
+
+  Click(form.BitBtn1);
+  EXPECT_TRUE(form.CopyAvrGcc->isEnabled());
+  const Untouched before = Snapshot();
+  PressShortcut();
   EXPECT_EQ(Clipboard(), kExample1AvrGcc);
   EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(AvrGccCopyTest, ShortcutElsewhereCopiesNothing) {
+  Click(form.BitBtn1);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   form.ComboBox1->setFocus();
   QTest::keyClick(form.ComboBox1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Clipboard(), kBefore);
 }
 
-TEST_F(AvrGccCopyTest, MenuItemCopiesTheGeneratorsTextAndLeavesPaneFieldsAndRecord) {
+TEST_F(AvrGccCopyTest, CopiesThePreviewedChoicesNotTheCurrentOnes) {
   PickItem(form.ComboBox3, 4);  // ATMega128
   Click(form.CheckBox9);        // channel 0 receive
   Click(form.CheckBox19);       // channel 1 transmit
   Click(form.CheckBox17);       // channel 1 data register empty
-  Click(form.BitBtn1);
-  // After the preview, a rate whose UBRR differs: computing on the record
-  // would change its Ubrr and a field.
-  PickItem(form.ComboBox1, 9);  // 38400
   PickItem(form.ComboBox8, 2);  // 偶校验
+  Click(form.BitBtn1);
+  // Changed after the preview: another rate, parity, ticks, crystal.
+  PickItem(form.ComboBox1, 7);  // 19200
+  PickItem(form.ComboBox8, 0);  // 禁止
+  Click(form.CheckBox9);
+  Click(form.CheckBox13);        // channel 1 double speed
+  Click(form.CheckBox10);        // UART1 unticked
+  PickItem(form.ComboBox2, 18);  // 16 MHz
   const Untouched before = Snapshot();
-  ASSERT_EQ(before.settings.Ubrr, (ChannelPair{47, 47}));
 
   EXPECT_TRUE(CopyFromMenu().empty());
 
-  UsartSettings scratch = before.settings;
+  UsartSettings previewed{};
+  ResetSettings(previewed);
+  SelectMcu(previewed, "ATMega128");
+  SetRxCompleteInterrupt(previewed, 0, true);
+  SetTxCompleteInterrupt(previewed, 1, true);
+  SetDataRegisterEmptyInterrupt(previewed, 1, true);
+  SetParity(previewed, 1, 2);
   const PreviewRequest request{.McuText = "ATMega128",
                                .UartTicked = {true, true},
                                .CharSizeText = {"8位", "8位"},
@@ -125,22 +149,81 @@ TEST_F(AvrGccCopyTest, MenuItemCopiesTheGeneratorsTextAndLeavesPaneFieldsAndReco
                                .TxCompleteInterrupt = {false, true},
                                .DataRegisterEmptyInterrupt = {false, true}};
   TextSink expected;
-  GeneratePreview(request, scratch, expected, CodeStyle::AvrGcc);
-  ASSERT_EQ(scratch.Ubrr, (ChannelPair{11, 47}));  // 7.3728 MHz / 16 / 38400 - 1
+  GeneratePreview(request, previewed, expected, CodeStyle::AvrGcc);
+  ASSERT_EQ(previewed.Ubrr, (ChannelPair{47, 47}));  // 7.3728 MHz / 16 / 9600 - 1
   EXPECT_EQ(Clipboard(), QString::fromStdString(expected.Text));
+  EXPECT_TRUE(Clipboard().contains("    UBRR0L  =  0x2F;     //波特率：9600 Bps\n"))
+      << Clipboard().toStdString();
+  // The register lines are the pane's, word for word.
+  for (const QString& line : before.lines) {
+    if (line.contains(QLatin1String("  =  0x"))) {
+      EXPECT_TRUE(Clipboard().contains(line)) << line.toStdString();
+    }
+  }
   EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(AvrGccCopyTest, AFailingCalculationShowsTheErrorAndCopiesNothing) {
+TEST_F(AvrGccCopyTest, ACalculationThatFailsSinceThePreviewDoesNotMatter) {
   Click(form.BitBtn1);
   TypeOver(form.ComboBox1, "0");
   const Untouched before = Snapshot();
 
-  const std::vector<SeenBox> boxes = CopyFromMenu();
+  EXPECT_TRUE(CopyFromMenu().empty());
+  EXPECT_EQ(Clipboard(), kExample1AvrGcc);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(AvrGccCopyTest, GreyedWhenThePaneHasNoSection) {
+  const auto greyedAfter = [&](const char* what, const std::function<void()>& action,
+                               size_t errorBoxes) {
+    SCOPED_TRACE(what);
+    Click(form.BitBtn1);
+    ASSERT_TRUE(form.CopyAvrGcc->isEnabled());
+    EXPECT_EQ(CloseBoxesDuring(action).size(), errorBoxes);
+    EXPECT_FALSE(form.CopyAvrGcc->isEnabled());
+    PressShortcut();
+    EXPECT_EQ(Clipboard(), kBefore);
+    QMenu* menu = OpenPaneMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->actions().back()->isEnabled());
+    menu->close();
+  };
+  greyedAfter(
+      "an MCU change", [&] { PickItem(form.ComboBox3, 2); }, 0);
+  greyedAfter(
+      "a change to a two-USART MCU", [&] { PickItem(form.ComboBox3, 3); }, 0);
+  greyedAfter(
+      "a preview whose first section fails",
+      [&] {
+        TypeOver(form.ComboBox1, "0");
+        Click(form.BitBtn1);
+      },
+      1);
+  EXPECT_EQ(form.Memo1->Lines().size(), 6);  // the header only
+}
+
+TEST_F(AvrGccCopyTest, APreviewThatFailsInItsSecondSectionCopiesTheFirst) {
+  PickItem(form.ComboBox3, 3);  // ATMega64
+  TypeOver(form.ComboBox6, "0");
+  const std::vector<SeenBox> boxes = CloseBoxesDuring([&] { Click(form.BitBtn1); });
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
   EXPECT_EQ(boxes[0].text, "Floating point division by zero.");
-  EXPECT_EQ(Clipboard(), kBefore);
+  ASSERT_TRUE(form.CopyAvrGcc->isEnabled());
+  const Untouched before = Snapshot();
+
+  EXPECT_TRUE(CopyFromMenu().empty());
+
+  UsartSettings previewed{};
+  ResetSettings(previewed);
+  SelectMcu(previewed, "ATMega64");
+  const PreviewRequest request{.McuText = "ATMega64",
+                               .UartTicked = {true, false},
+                               .CharSizeText = {"8位", "8位"},
+                               .ParityText = {"禁止", "禁止"}};
+  TextSink expected;
+  GeneratePreview(request, previewed, expected, CodeStyle::AvrGcc);
+  EXPECT_EQ(Clipboard(), QString::fromStdString(expected.Text));
+  EXPECT_FALSE(Clipboard().contains("UBRR1L"));
   EXPECT_EQ(Snapshot(), before);
 }
 

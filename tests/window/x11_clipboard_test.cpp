@@ -46,6 +46,9 @@ class X11ClipboardTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // The item copies the pane's preview; it is greyed while the pane is empty.
+    ClickAt(form.BitBtn1->mapToGlobal(form.BitBtn1->rect().center()), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Memo1->Lines() == kExample1; }));
     QGuiApplication::clipboard()->setText("on the clipboard before");
   }
 
@@ -56,6 +59,9 @@ class X11ClipboardTest : public testing::Test {
 };
 
 TEST_F(X11ClipboardTest, RightClickThePaneAndPickTheItem) {
+  // A choice changed since the preview: the copy still matches the pane.
+  ClickAt(form.CheckBox9->mapToGlobal(QPoint(8, form.CheckBox9->height() / 2)), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.CheckBox9->isChecked(); }));
   ClickAt(InPane(), 3);
   QMenu* menu = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -67,7 +73,7 @@ TEST_F(X11ClipboardTest, RightClickThePaneAndPickTheItem) {
   ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
 
   EXPECT_EQ(XClipboard(), kExample1AvrGcc);
-  EXPECT_TRUE(form.Memo1->Lines().isEmpty());
+  EXPECT_EQ(form.Memo1->Lines(), kExample1);
 }
 
 TEST_F(X11ClipboardTest, ShortcutWithTheFocusInThePane) {
