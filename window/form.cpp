@@ -1,11 +1,13 @@
 #include "window/form.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
@@ -61,13 +63,63 @@ QStringList CrystalItems(const NumberFormat& format) {
 // has not told us its own.
 const QMargins kAssumedFrame(3, 22, 3, 3);
 
-// The design's 11-pixel sans-serif. The desktop's own may have no Chinese
-// glyphs, so one that has them follows it.
+// The design's 11-pixel sans-serif. The window names its own families, so the
+// desktop's font (the platform theme's, fontconfig's preferred sans-serif)
+// never takes over and widens the Latin captions. Each family draws Latin and
+// Chinese alike: one font for a whole caption keeps Latin and Chinese text on
+// one baseline. WenQuanYi Micro Hei is the package the program depends on.
 QFont DesignFont() {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setFamilies({font.family(), QStringLiteral("WenQuanYi Micro Hei")});
+  QFont font;
+  font.setFamilies({u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s, u"Source Han Sans SC"_s,
+                    u"WenQuanYi Zen Hei"_s, u"Droid Sans Fallback"_s});
+  font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   return font;
+}
+
+// Where a family that draws wider than WenQuanYi stands in, one pixel less at
+// a time for each control whose caption would not fit, down to this.
+constexpr int kSmallestPixelSize = 8;
+
+// The room a control's caption has, and the caption's need in the control's font.
+int CaptionRoom(const QWidget* control) {
+  if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+  }
+  if (qobject_cast<const QPushButton*>(control))
+    return control->width() - 2 * control->style()->pixelMetric(QStyle::PM_ButtonMargin);
+  if (const auto* combo = qobject_cast<const QComboBox*>(control))
+    return combo->lineEdit()->width();
+  return control->width();
+}
+
+bool CaptionFits(const QWidget* control) {
+  const QFontMetrics metrics = control->fontMetrics();
+  QStringList texts;
+  if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+    for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+  } else {
+    texts << control->property("text").toString();
+  }
+  for (const QString& text : texts) {
+    if (metrics.horizontalAdvance(text) > CaptionRoom(control)) return false;
+    // A label's text hangs from its top edge: its ink must end inside.
+    if (qobject_cast<const QLabel*>(control) &&
+        metrics.ascent() + metrics.tightBoundingRect(text).bottom() > control->height())
+      return false;
+  }
+  return true;
+}
+
+void FitCaption(QWidget* control) {
+  QFont font = control->font();
+  while (!CaptionFits(control) && font.pixelSize() > kSmallestPixelSize) {
+    font.setPixelSize(font.pixelSize() - 1);
+    control->setFont(font);
+  }
 }
 
 template <class Widget>
@@ -296,6 +348,7 @@ void TForm1::showEvent(QShowEvent* event) {
   // The frame is known once the window manager has framed and exposed the
   // window; its expose comes to the platform window, not to us.
   if (windowHandle()) windowHandle()->installEventFilter(this);
+  FitCaptions();
   Application::Dispatch([this] { FormShow(); });
   CentreOnDesktop();
   FollowFrame();
@@ -330,6 +383,15 @@ void TForm1::SetNumberFormat(const NumberFormat& format) {
 void TForm1::ShowCrystalItems() {
   const QStringList items = CrystalItems(format_);
   for (int i = 0; i < items.size(); ++i) ComboBox2->setItemText(i, items[i]);
+}
+
+// The controls have their sizes by now, a combo box's edit part included.
+void TForm1::FitCaptions() {
+  for (QWidget* control : findChildren<QWidget*>()) {
+    if (qobject_cast<QCheckBox*>(control) || qobject_cast<QLabel*>(control) ||
+        qobject_cast<QPushButton*>(control) || qobject_cast<QComboBox*>(control))
+      FitCaption(control);
+  }
 }
 
 void TForm1::FormShow() {

@@ -207,6 +207,9 @@ class TForm1 : public QWidget, public PreviewSink {
   static UsartControls BuildUsartPanel(QGroupBox* panel, const QString& uartCaption,
                                        int synchroWidth);
   void NameControls();
+  // Gives a control whose caption is too wide for it in the font in use a
+  // smaller font.
+  void FitCaptions();
   void ShowCrystalItems();
   void Wire();
 

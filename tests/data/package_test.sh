@@ -59,6 +59,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Found by dpkg-shlibdeps, not written by hand.
 field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt Widgets: $(field Depends)"
 field Depends | grep -q 'libc6' || fail "Depends lacks the C library: $(field Depends)"
+field Depends | grep -q 'fonts-wqy-microhei | fonts-noto-cjk' || fail "Depends lacks the window's font: $(field Depends)"
+field Recommends | grep -qx 'fonts-wqy-microhei' || fail "Recommends lacks WenQuanYi: $(field Recommends)"
 
 # Install it, as a user would.
 installed=yes

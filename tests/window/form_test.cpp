@@ -156,19 +156,6 @@ TEST_F(FormTest, ItemListsAndCaptionsAreTheDesigned) {
   EXPECT_EQ(form.Label4->text(), "Brisolde");
 }
 
-// The room a control leaves for its caption.
-int CaptionRoom(QWidget* control) {
-  if (auto* box = qobject_cast<QCheckBox*>(control)) {
-    QStyleOptionButton option;
-    option.initFrom(box);
-    option.text = box->text();
-    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
-  }
-  if (qobject_cast<QPushButton*>(control))
-    return control->width() - 2 * control->style()->pixelMetric(QStyle::PM_ButtonMargin);
-  return control->width();
-}
-
 // Every caption is readable: the font's text fits the control as designed.
 TEST_F(FormTest, EveryCaptionFitsItsControl) {
   std::vector<QWidget*> controls;

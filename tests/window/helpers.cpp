@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <random>
@@ -89,4 +92,16 @@ std::vector<SeenBox> ReplayRandomInput(const std::vector<ctl::CheckBox*>& boxes,
       check();
     }
   });
+}
+
+int CaptionRoom(QWidget* control) {
+  if (auto* box = qobject_cast<QCheckBox*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+  }
+  if (qobject_cast<QPushButton*>(control))
+    return control->width() - 2 * control->style()->pixelMetric(QStyle::PM_ButtonMargin);
+  return control->width();
 }

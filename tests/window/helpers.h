@@ -42,3 +42,7 @@ std::vector<SeenBox> ReplayRandomInput(const std::vector<ctl::CheckBox*>& boxes,
                                        const QStringList& texts, QAbstractButton* button,
                                        unsigned seed, int steps,
                                        const std::function<void()>& check);
+
+// The room a control leaves for its caption: a check box's beside its box, a
+// button's within its margins, a label's whole width.
+int CaptionRoom(QWidget* control);
