@@ -45,7 +45,7 @@ class X11ClipboardTest : public testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));  // a loaded machine maps slowly
     // The item copies the pane's preview; it is greyed while the pane is empty.
     ClickAt(form.BitBtn1->mapToGlobal(form.BitBtn1->rect().center()), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.Memo1->Lines() == kExample1; }));
