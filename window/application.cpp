@@ -1,5 +1,6 @@
 #include "window/application.h"
 
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 
@@ -8,6 +9,7 @@
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   PreloadStylePixmaps();
+  if (LoadQtTranslation(qtTexts_, QLocale::system())) installTranslator(&qtTexts_);
 }
 
 void Application::Dispatch(const std::function<void()>& handler) {
@@ -45,6 +47,13 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 std::string MessageWithFullStop(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;
+}
+
+bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
+  // One catalogue, the widgets' own; the locale's languages are tried from
+  // the most specific ("zh_CN") on.
+  return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 NumberFormat SystemNumberFormat() {

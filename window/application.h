@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
 #include <functional>
 #include <string>
 
 #include "settings/number_text.h"
 
-// The application object. Every event that reaches one of our handlers goes
+// The application object. Qt's own texts (edit menus, the error box's
+// button) speak the user's language; the program's own are as designed.
+// Every event that reaches one of our handlers goes
 // through Dispatch, which catches a failure before it can unwind through Qt's
 // frames, shows it in the error box and lets the event loop go on.
 class Application : public QApplication {
@@ -24,7 +28,14 @@ class Application : public QApplication {
 
   // Last resort for an exception thrown in an event that bypassed Dispatch.
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  QTranslator qtTexts_;
 };
+
+// Loads Qt's own texts for the locale ("qtbase_zh_CN.qm" for zh_CN) from
+// Qt's translations folder; false when there are none (the C locale).
+bool LoadQtTranslation(QTranslator& translator, const QLocale& locale);
 
 // Appends "." when the last byte sorts after "." ("Floating point overflow"
 // -> "Floating point overflow."; "Done." and "" stay as they are).

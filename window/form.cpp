@@ -21,6 +21,7 @@
 #include "window/baud_verdict_view.h"
 #include "window/icon.h"
 #include "window/site.h"
+#include "window/x11_frame.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +63,9 @@ QStringList CrystalItems(const NumberFormat& format) {
 // A single fixed border and a caption bar, for as long as the window manager
 // has not told us its own.
 const QMargins kAssumedFrame(3, 22, 3, 3);
+
+// States that a fixed-size window does not take.
+constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // The design's 11-pixel sans-serif. The window names its own families, so the
 // desktop's font (the platform theme's, fontconfig's preferred sans-serif)
@@ -350,6 +354,9 @@ void TForm1::showEvent(QShowEvent* event) {
   if (windowHandle()) windowHandle()->installEventFilter(this);
   FitCaptions();
   Application::Dispatch([this] { FormShow(); });
+  // Sized and placed for the real frame before the first map, where the
+  // window manager tells it.
+  frameBeforeMap_ = FrameBeforeMap(*windowHandle());
   CentreOnDesktop();
   FollowFrame();
 }
@@ -363,11 +370,52 @@ bool TForm1::event(QEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle() && event->type() == QEvent::Expose) FollowFrame();
+  if (watched == windowHandle()) {
+    if (event->type() == QEvent::Expose) {
+      if (windowHandle()->isExposed()) frameBeforeMap_.reset();  // the platform knows it now
+      FollowFrame();
+    }
+    // The platform's own report of a state, before the widget takes it.
+    if (event->type() == QEvent::WindowStateChange) KeepNormalState();
+  }
   return QWidget::eventFilter(watched, event);
 }
 
+// A fixed-size window has no maximised or full-screen state: whoever set one
+// (a window manager's request, the maximise button of Qt's Wayland title
+// bar), the window goes back to its normal state and size.
+void TForm1::KeepNormalState() {
+  const Qt::WindowStates states = windowHandle()->windowStates();
+  if (!(states & kLargeStates)) return;
+  restoring_ = true;
+  if (!QGuiApplication::platformName().startsWith(u"wayland"_s)) {
+    // The window manager puts the window back where it was. On the platform
+    // window: the widget may not have taken the state yet.
+    windowHandle()->setWindowStates(states & ~kLargeStates);
+    return;
+  }
+  // Qt has agreed to the compositor's maximised size, which this window
+  // cannot take, and the compositor ends the connection at the next frame
+  // of another size; it sends nothing new when asked to undo a state that
+  // no frame has shown. So no frame is drawn, and the window is shown anew.
+  setUpdatesEnabled(false);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        hide();
+        setWindowState(windowState() & ~kLargeStates);
+        setUpdatesEnabled(true);
+        show();
+      },
+      Qt::QueuedConnection);
+}
+
 void TForm1::changeEvent(QEvent* event) {
+  // Qt's Wayland title bar is drawn into the window's frame only when the
+  // window commits a new frame; a new title alone commits none.
+  if (event->type() == QEvent::WindowTitleChange && isVisible() &&
+      QGuiApplication::platformName().startsWith(u"wayland"_s))
+    update(QRect(0, 0, 1, 1));
   if (event->type() == QEvent::LocaleChange) SetNumberFormat(SystemNumberFormat());
   QWidget::changeEvent(event);
 }
@@ -454,7 +502,10 @@ void TForm1::FitWidth() {
 
 void TForm1::FollowFrame() {
   const std::optional<QMargins> frame = KnownFrame();
-  if (!frame || frame == fitFrame_) return;
+  // A maximised or full-screen window has lost its frame until the window
+  // manager has put it back as it was.
+  if (restoring_ && frame == fitFrame_) restoring_ = false;
+  if (!frame || frame == fitFrame_ || restoring_) return;
   fitFrame_ = frame;
   FitWidth();
   if (!placed_) {
@@ -465,7 +516,8 @@ void TForm1::FollowFrame() {
 
 std::optional<QMargins> TForm1::KnownFrame() const {
   const QWindow* window = windowHandle();
-  if (!window || !window->isExposed()) return std::nullopt;
+  if (!window) return std::nullopt;
+  if (!window->isExposed()) return frameBeforeMap_;
   return window->frameMargins();
 }
 

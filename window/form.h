@@ -185,8 +185,8 @@ class TForm1 : public QWidget, public PreviewSink {
   void SetUbrrText(int channel, const std::string& text) override;
 
   // The window frame around the client area: the platform's once the window
-  // manager has framed the window (a frame of zero included), an assumed
-  // single fixed border before.
+  // manager has framed the window (a frame of zero included), the one it
+  // announced before the first map, or else an assumed single fixed border.
   QMargins FrameMargins() const;
 
   // The decimal symbol of every number the window shows or reads. Setting it
@@ -197,7 +197,8 @@ class TForm1 : public QWidget, public PreviewSink {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // A change of the regional settings sets their number format.
+  // A change of the regional settings sets their number format; a new title
+  // is shown at once.
   void changeEvent(QEvent* event) override;
   // Follows the frame as the window manager reports it.
   bool event(QEvent* event) override;
@@ -233,6 +234,7 @@ class TForm1 : public QWidget, public PreviewSink {
   // Refits the width, and places the window once, when the window manager's
   // frame is first known or changes.
   void FollowFrame();
+  void KeepNormalState();
   void CentreOnDesktop();
   // The receiver's verdict on the channel's baud rate, on its baud box. Runs
   // after each option operation that the verdict depends on has succeeded.
@@ -258,4 +260,6 @@ class TForm1 : public QWidget, public PreviewSink {
   std::optional<QMargins> fitFrame_;             // the known frame FitWidth last used
   bool placed_ = false;                          // centred with a known frame
   std::optional<PanePreview> panePreview_;
+  std::optional<QMargins> frameBeforeMap_;       // the window manager's answer before the map
+  bool restoring_ = false;                       // a large state refused, the frame not back yet
 };

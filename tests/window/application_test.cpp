@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTranslator>
 
 #include "settings/failure.h"
 #include "settings/number_text.h"
@@ -12,6 +13,8 @@
 #include "window/form.h"
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 TEST(FullStop, AddedOnlyAfterACharacterThatSortsAfterTheStop) {
   struct Row {
@@ -70,6 +73,29 @@ TEST(Notify, ReportsAFailureThatBypassedDispatch) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
   EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value.");
+}
+
+// Qt's own texts follow the user's language; the error box keeps the
+// program's name as its caption and the message as it was.
+TEST(QtTexts, AChineseUserGetsQtsOwnTextsInChinese) {
+  QTranslator chinese;
+  ASSERT_TRUE(LoadQtTranslation(chinese, QLocale(QLocale::Chinese, QLocale::China)));
+  EXPECT_EQ(chinese.translate("QWidgetTextControl", "&Copy"), u"复制(&C)"_s);
+  EXPECT_EQ(chinese.translate("QWidgetTextControl", "Select All"), u"全选"_s);
+
+  QCoreApplication::installTranslator(&chinese);
+  const auto boxes = CloseBoxesDuring(
+      [] { Application::Dispatch([] { throw Failure("Floating point overflow"); }); });
+  QCoreApplication::removeTranslator(&chinese);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, u"window_tests"_s);
+  EXPECT_EQ(boxes[0].text, u"Floating point overflow."_s);
+  EXPECT_EQ(boxes[0].buttons, QStringList{u"确定"_s});
+}
+
+TEST(QtTexts, NoneInTheCLocale) {
+  QTranslator none;
+  EXPECT_FALSE(LoadQtTranslation(none, QLocale::c()));
 }
 
 // The application hands a change of the regional settings to every window,

@@ -21,7 +21,9 @@ std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {
   QObject::connect(&closer, &QTimer::timeout, [&seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    seen.push_back({box->icon(), box->windowTitle(), box->text(), box->textFormat()});
+    QStringList buttons;
+    for (const QAbstractButton* button : box->buttons()) buttons.append(button->text());
+    seen.push_back({box->icon(), box->windowTitle(), box->text(), box->textFormat(), buttons});
     box->done(QMessageBox::Ok);
   });
   closer.start();

@@ -16,6 +16,7 @@ struct SeenBox {
   QString title;
   QString text;
   Qt::TextFormat format;
+  QStringList buttons;  // their texts, in the box's order
 };
 
 // Runs action and closes every modal message box it opens, as a user would,
