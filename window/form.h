@@ -260,6 +260,6 @@ class TForm1 : public QWidget, public PreviewSink {
   std::optional<QMargins> fitFrame_;             // the known frame FitWidth last used
   bool placed_ = false;                          // centred with a known frame
   std::optional<PanePreview> panePreview_;
-  std::optional<QMargins> frameBeforeMap_;       // the window manager's answer before the map
-  bool restoring_ = false;                       // a large state refused, the frame not back yet
+  std::optional<QMargins> frameBeforeMap_;  // the window manager's answer before the map
+  bool restoring_ = false;                  // a large state refused, the frame not back yet
 };
