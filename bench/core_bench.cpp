@@ -1,11 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "preview/generator.h"
 #include "preview/request.h"
 #include "preview/sink.h"
 #include "settings/baud.h"
+#include "settings/baud_planner.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 
@@ -52,6 +54,23 @@ void BM_TwoChannelPreview(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TwoChannelPreview);
+
+// The planner's crystal table as the window shows it: 19 crystals, 15 rates,
+// both speeds each. Must stay well under 5 ms to follow every change live.
+void BM_CrystalTable(benchmark::State& state) {
+  UsartSettings settings{};
+  ResetSettings(settings);
+  const std::vector<std::string> crystals{"1.0000",  "1.8432",  "2.0000",  "2.4576",  "3.2768",
+                                          "3.6864",  "4.0000",  "4.6080",  "4.9152",  "6.0000",
+                                          "7.3728",  "8.0000",  "9.2160",  "10.0000", "11.0592",
+                                          "12.0000", "14.0000", "14.7456", "16.0000"};
+  const std::vector<std::string> rates{"300",   "600",   "1200",  "2400",  "4800",
+                                       "9600",  "14400", "19200", "28800", "38400",
+                                       "43000", "56000", "57600", "76800", "115200"};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PlanCrystals(settings, 0, crystals, rates, NumberFormat{}));
+}
+BENCHMARK(BM_CrystalTable)->Unit(benchmark::kMillisecond);
 
 void BM_ParseReal(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ParseReal("7.3728", NumberFormat{}));

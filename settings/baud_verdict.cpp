@@ -94,6 +94,15 @@ bool IsBetter(const BaudCheck& other, const BaudCheck& current) {
 
 }  // namespace
 
+BaudCheck CheckBaudAtItsSpeed(const UsartSettings& settings, int channel,
+                              const NumberFormat& format) {
+  return CheckOneSpeed(settings, channel, format);
+}
+
+bool RanksAbove(const BaudCheck& candidate, const BaudCheck& current) {
+  return IsBetter(candidate, current);
+}
+
 BaudCheck CheckBaud(const UsartSettings& settings, int channel, const NumberFormat& format) {
   BaudCheck check = CheckOneSpeed(settings, channel, format);
   if (check.Verdict != BaudVerdict::Marginal && check.Verdict != BaudVerdict::Bad) return check;

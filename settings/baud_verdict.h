@@ -63,3 +63,13 @@ struct BaudCheck {
 // +-2000 / -4540..4580, Marginal; at double speed "2.124" is Marginal too and
 // Better.
 BaudCheck CheckBaud(const UsartSettings& settings, int channel, const NumberFormat& format);
+
+// CheckBaud for the record's own speed only: OtherSpeed stays absent. For
+// tables that check both speeds anyway.
+BaudCheck CheckBaudAtItsSpeed(const UsartSettings& settings, int channel,
+                              const NumberFormat& format);
+
+// The ranking behind OtherSpeedCheck::Better: candidate's verdict ranks higher
+// (Good over Marginal over Bad), or it is the same verdict with a smaller
+// error. Never for a candidate that is OutOfRange, NotApplicable or Failed.
+bool RanksAbove(const BaudCheck& candidate, const BaudCheck& current);

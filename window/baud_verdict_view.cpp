@@ -83,6 +83,16 @@ QColor VerdictColor(BaudVerdict verdict) {
   return QColor();
 }
 
+QColor VerdictBackground(BaudVerdict verdict) {
+  const QColor color = VerdictColor(verdict);
+  if (!color.isValid()) return color;
+  constexpr double kShare = 0.25;  // of the verdict's colour; the rest is white
+  const auto mix = [](int channel) { return qRound(255 - (255 - channel) * kShare); };
+  return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
+}
+
+QString VerdictConclusion(const BaudCheck& check) { return Conclusion(check); }
+
 QString VerdictToolTip(const BaudCheck& check, const NumberFormat& format) {
   QStringList lines;
   if (check.Result) {

@@ -17,6 +17,14 @@
 // from here.
 QColor VerdictColor(BaudVerdict verdict);
 
+// A table cell's background for the verdict: its colour mixed into white, so
+// dark digits on it stay readable; invalid where VerdictColor is.
+QColor VerdictBackground(BaudVerdict verdict);
+
+// The verdict in one sentence, as the tooltip's "结论：" line gives it; for
+// NotApplicable it says why nothing is graded.
+QString VerdictConclusion(const BaudCheck& check);
+
 // UBRR, real baud rate, error, D and speed mode, the allowed range and the
 // verdict in words, one per line; for Marginal and Bad also the other speed
 // mode's error when that is better. The limits use the format's decimal

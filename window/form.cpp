@@ -341,6 +341,8 @@ void TForm1::Wire() {
   connect(CopyAvrGcc, &QAction::triggered, this,
           [this] { Application::Dispatch([this] { CopyAvrGccClick(); }); });
 
+  AddBaudPlannerItems();
+
   connect(Timer1, &QTimer::timeout, this,
           [this] { Application::Dispatch([this] { Timer1Timer(); }); });
 }
@@ -656,6 +658,7 @@ void TForm1::SynchronousModeInterlock(int channel) {
 
 void TForm1::RefreshBaudVerdict(int channel) {
   ShowBaudVerdict(*Usart[channel].Baud, CheckBaud(settings_, channel, format_), format_);
+  RefreshBaudPlanner(channel);
 }
 
 void TForm1::RefreshBaudVerdicts() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QMargins>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -14,6 +15,7 @@
 #include "preview/sink.h"
 #include "settings/usart_settings.h"
 #include "window/application.h"
+#include "window/baud_planner_dialog.h"
 #include "window/controls.h"
 #include "window/layout.h"
 
@@ -167,6 +169,12 @@ class TForm1 : public QWidget, public PreviewSink {
   // pane got. Changes nothing else: not the pane, the UBRR fields, the record.
   void CopyAvrGccClick();
 
+  // Each baud box's context-menu item "波特率表…" (after Qt's own items): it
+  // opens the channel's planner, or brings up the one already open.
+  std::array<QAction*, 2> BaudPlannerItems{};
+  std::array<QPointer<BaudPlannerDialog>, 2> BaudPlanners;  // null while closed
+  void ShowBaudPlanner(int channel);
+
   // Title rotation, site link and the preview button's pressed colour.
   void Timer1Timer();
   void Label4MouseMove();
@@ -252,6 +260,10 @@ class TForm1 : public QWidget, public PreviewSink {
     std::array<bool, 2> SectionWritten{};
     bool Complete = false;
   };
+
+  void AddBaudPlannerItems();
+  // Follows the verdict's refresh; UART1's closes with the one-USART family.
+  void RefreshBaudPlanner(int channel);
 
   UsartSettings& settings_;
   NumberFormat format_;

@@ -203,6 +203,39 @@ def check_baud_section():
         print(" ", row, compute_baud(*row))
 
 
+BAUD_ITEMS = [300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 43000,
+              56000, 57600, 76800, 115200]
+
+
+def verdict(result, divisor, d=8):
+    """The receiver's verdict on a compute_baud result, 8N1 by default."""
+    if isinstance(result, str):
+        return "Failed"
+    if not 0 <= result[1] <= 4095:
+        return "OutOfRange"
+    t = int(result[5].replace(".", ""))
+    rec, low, high = RECEIVER_LIMITS[divisor][d - 5]
+    if abs(t) <= rec:
+        return "Good"
+    return "Marginal" if low <= t <= high else "Bad"
+
+
+def planner_section():
+    print("Baud planner: 16 MHz, 8N1, every baud item: (UBRR, real rate, error, verdict)"
+          " at normal and double speed, and the better speed")
+    rank = {"Good": 3, "Marginal": 2, "Bad": 1}
+    for baud in BAUD_ITEMS:
+        cells = []
+        for divisor in (2, 1):
+            r = compute_baud("16", baud, divisor)
+            cells.append((r[1], r[4], r[5].strip(), verdict(r, divisor)))
+        normal, double = cells
+        better = (rank.get(double[3], 0) > rank.get(normal[3], 0) or
+                  (rank.get(double[3], 0) == rank.get(normal[3], 0) > 0 and
+                   abs(F(double[2])) < abs(F(normal[2]))))
+        print(" ", baud, normal, double, "double" if better else "normal")
+
+
 def binary_ext(v):
     """v (exactly an extended value) as the tests write it in C++."""
     literal = hex_float_ext(v)
@@ -267,3 +300,4 @@ if __name__ == "__main__":
             print(" ", t, float(d).hex(), "nearest", float(nearest).hex())
 
     check_baud_section()
+    planner_section()

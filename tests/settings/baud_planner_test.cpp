@@ -1,0 +1,231 @@
+#include "settings/baud_planner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/number_text.h"
+#include "settings/options.h"
+#include "settings/usart_settings.h"
+
+// Expected values from exact rational arithmetic (tests/tools/exact_reference.py,
+// section "Baud planner"); verdicts per cell against CheckBaud itself.
+
+namespace {
+
+constexpr std::int32_t kFormerUbrr = 77;
+constexpr int kNormal = static_cast<int>(SpeedMode::Normal);
+constexpr int kDouble = static_cast<int>(SpeedMode::Double);
+
+const std::vector<std::string> kBaudItems{"300",   "600",   "1200",  "2400",  "4800",
+                                          "9600",  "14400", "19200", "28800", "38400",
+                                          "43000", "56000", "57600", "76800", "115200"};
+const std::vector<std::string> kCrystalItems{"1.0000",  "1.8432",  "2.0000",  "2.4576",  "3.2768",
+                                             "3.6864",  "4.0000",  "4.6080",  "4.9152",  "6.0000",
+                                             "7.3728",  "8.0000",  "9.2160",  "10.0000", "11.0592",
+                                             "12.0000", "14.0000", "14.7456", "16.0000"};
+
+class BaudPlannerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettings(settings_);
+    settings_.Ubrr = {kFormerUbrr, kFormerUbrr};
+  }
+
+  UsartSettings settings_{};
+  const NumberFormat point_{};
+};
+
+struct Cell {
+  std::int32_t ubrr;
+  std::int64_t actual;
+  const char* errorText;
+  BaudVerdict verdict;
+};
+
+struct SixteenMHzRow {
+  const char* rate;
+  Cell normal, fast;
+  SpeedMode better;
+};
+
+constexpr auto Good = BaudVerdict::Good;
+constexpr auto Marginal = BaudVerdict::Marginal;
+constexpr auto OutOfRange = BaudVerdict::OutOfRange;
+constexpr auto N = SpeedMode::Normal;
+constexpr auto U2X = SpeedMode::Double;
+
+// 8N1; the published data-sheet table rounds these to one decimal.
+const SixteenMHzRow kSixteenMHz[] = {
+    {"300", {3332, 300, "0.000", Good}, {6666, 299, "-0.333", OutOfRange}, N},
+    {"600", {1666, 599, "-0.167", Good}, {3332, 600, "0.000", Good}, U2X},
+    {"1200", {832, 1200, "0.000", Good}, {1666, 1199, "-0.083", Good}, N},
+    {"2400", {416, 2398, "-0.083", Good}, {832, 2400, "0.000", Good}, U2X},
+    {"4800", {207, 4807, "0.146", Good}, {416, 4796, "-0.083", Good}, U2X},
+    {"9600", {103, 9615, "0.156", Good}, {207, 9615, "0.156", Good}, N},  // a tie stays normal
+    {"14400", {68, 14492, "0.639", Good}, {138, 14388, "-0.083", Good}, U2X},
+    {"19200", {51, 19230, "0.156", Good}, {103, 19230, "0.156", Good}, N},
+    {"28800", {34, 28571, "-0.795", Good}, {68, 28985, "0.642", Good}, U2X},
+    {"38400", {25, 38461, "0.159", Good}, {51, 38461, "0.159", Good}, N},
+    {"43000", {22, 43478, "1.112", Good}, {46, 42553, "-1.040", Good}, U2X},
+    {"56000", {17, 55555, "-0.795", Good}, {35, 55555, "-0.795", Good}, N},
+    {"57600", {16, 58823, "2.123", Marginal}, {34, 57142, "-0.795", Good}, U2X},
+    {"76800", {12, 76923, "0.160", Good}, {25, 76923, "0.160", Good}, N},
+    {"115200", {8, 111111, "-3.549", Marginal}, {16, 117647, "2.124", Marginal}, U2X},
+};
+
+void ExpectCell(const BaudCheck& check, const Cell& want, SpeedMode speed) {
+  ASSERT_TRUE(check.Result);
+  EXPECT_EQ(check.Result->Ubrr, want.ubrr);
+  EXPECT_EQ(check.Result->ActualBaud, want.actual);
+  // FixedText pads to width 2 only, so a plain "0.000" has no blank.
+  EXPECT_EQ(check.Result->ErrorText, want.errorText);
+  EXPECT_EQ(check.Verdict, want.verdict);
+  EXPECT_EQ(check.Speed, speed);
+}
+
+TEST_F(BaudPlannerTest, SixteenMHzAtBothSpeedsMatchesTheExactReference) {
+  settings_.CrystalMHz = ParseReal("16", point_);
+  const std::vector<RatePlan> plans = PlanRates(settings_, 0, kBaudItems, point_);
+  ASSERT_EQ(plans.size(), std::size(kSixteenMHz));
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const SixteenMHzRow& row = kSixteenMHz[i];
+    SCOPED_TRACE(row.rate);
+    EXPECT_EQ(plans[i].RateText, row.rate);
+    ExpectCell(plans[i].BySpeed[kNormal], row.normal, N);
+    ExpectCell(plans[i].BySpeed[kDouble], row.fast, U2X);
+  }
+}
+
+TEST_F(BaudPlannerTest, SixteenMHzCrystalRowTakesTheBetterSpeed) {
+  const std::vector<CrystalPlan> plans = PlanCrystals(settings_, 1, {"16"}, kBaudItems, point_);
+  ASSERT_EQ(plans.size(), 1u);
+  EXPECT_EQ(plans[0].CrystalText, "16");
+  ASSERT_EQ(plans[0].ByRate.size(), std::size(kSixteenMHz));
+  for (std::size_t i = 0; i < std::size(kSixteenMHz); ++i) {
+    const SixteenMHzRow& row = kSixteenMHz[i];
+    SCOPED_TRACE(row.rate);
+    ExpectCell(plans[0].ByRate[i], row.better == U2X ? row.fast : row.normal, row.better);
+  }
+}
+
+// Frames that grade differently: the cells must be CheckBaud's own answers.
+struct Frame {
+  const char* name;
+  int size, parity;
+  bool synchronous;
+};
+
+TEST_F(BaudPlannerTest, EveryCellIsCheckBaudsAnswerForThatRateAndSpeed) {
+  const Frame frames[] = {
+      {"8N1", 3, 0, false},
+      {"9 bits, odd parity", 4, 3, false},
+      {"5 bits, even parity", 0, 2, false},
+      {"synchronous", 3, 0, true},
+      {"reserved size code", -1, 0, false},
+  };
+  for (const Frame& frame : frames) {
+    for (int channel : {0, 1}) {
+      SCOPED_TRACE(std::string(frame.name) + ", channel " + std::to_string(channel));
+      SetUp();
+      settings_.CrystalMHz = ParseReal("14.7456", point_);
+      SetCharacterSize(settings_, channel, frame.size);
+      SetParity(settings_, channel, frame.parity);
+      SetSynchronousMode(settings_, channel, frame.synchronous);
+      const std::vector<RatePlan> plans = PlanRates(settings_, channel, kBaudItems, point_);
+      ASSERT_EQ(plans.size(), kBaudItems.size());
+      for (std::size_t i = 0; i < plans.size(); ++i) {
+        for (SpeedMode speed : {N, U2X}) {
+          UsartSettings record = settings_;
+          SetBaudFromText(record, channel, kBaudItems[i]);
+          SetDoubleSpeed(record, channel, speed == U2X);
+          const BaudCheck want = CheckBaud(record, channel, point_);
+          const BaudCheck& got = plans[i].BySpeed[static_cast<int>(speed)];
+          EXPECT_EQ(got.Verdict, want.Verdict) << kBaudItems[i];
+          EXPECT_EQ(got.Error, want.Error) << kBaudItems[i];
+          EXPECT_EQ(got.D, want.D) << kBaudItems[i];
+          EXPECT_EQ(got.Limits, want.Limits) << kBaudItems[i];
+          ASSERT_TRUE(got.Result);
+          EXPECT_EQ(got.Result->Ubrr, want.Result->Ubrr) << kBaudItems[i];
+        }
+      }
+    }
+  }
+}
+
+TEST_F(BaudPlannerTest, SynchronousModeKeepsNormalSpeedInTheCrystalTable) {
+  SetSynchronousMode(settings_, 0, true);
+  const std::vector<CrystalPlan> plans = PlanCrystals(settings_, 0, {"16"}, {"4800"}, point_);
+  ASSERT_EQ(plans[0].ByRate.size(), 1u);
+  // Double speed has the smaller error here, but nothing is graded.
+  EXPECT_EQ(plans[0].ByRate[0].Verdict, BaudVerdict::NotApplicable);
+  EXPECT_EQ(plans[0].ByRate[0].Speed, N);
+  EXPECT_EQ(plans[0].ByRate[0].Result->ErrorText, "0.146");
+}
+
+TEST_F(BaudPlannerTest, TextsThatFailGiveCellsWithTheMessage) {
+  const std::vector<CrystalPlan> crystals =
+      PlanCrystals(settings_, 0, {"16", "abc", "0"}, {"9600", "12x", "0"}, point_);
+  ASSERT_EQ(crystals.size(), 3u);
+  struct {
+    std::size_t crystal, rate;
+    const char* message;
+  } const failures[] = {
+      {0, 1, "'12x' is not a valid integer value"},
+      {0, 2, "Floating point division by zero"},
+      {1, 0, "'abc' is not a valid floating point value"},
+      {1, 1, "'abc' is not a valid floating point value"},
+      {1, 2, "'abc' is not a valid floating point value"},
+      {2, 0, "Invalid floating point operation"},  // UBRR -1 at 0 MHz
+      {2, 1, "'12x' is not a valid integer value"},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(crystals[f.crystal].CrystalText + " MHz at " + std::to_string(f.rate));
+    ASSERT_EQ(crystals[f.crystal].ByRate.size(), 3u);
+    const BaudCheck& cell = crystals[f.crystal].ByRate[f.rate];
+    EXPECT_EQ(cell.Verdict, BaudVerdict::Failed);
+    EXPECT_EQ(cell.FailureMessage, f.message);
+    EXPECT_FALSE(cell.Result);
+  }
+  EXPECT_EQ(crystals[0].ByRate[0].Verdict, Good);  // 16 MHz at 9600 after the failures
+
+  const std::vector<RatePlan> rates = PlanRates(settings_, 1, {"9600", "", "0"}, point_);
+  ASSERT_EQ(rates.size(), 3u);
+  EXPECT_EQ(rates[0].BySpeed[kNormal].Verdict, Good);
+  for (int speed : {kNormal, kDouble}) {
+    EXPECT_EQ(rates[1].BySpeed[speed].FailureMessage, "'' is not a valid integer value");
+    EXPECT_EQ(rates[2].BySpeed[speed].FailureMessage, "Floating point division by zero");
+    EXPECT_EQ(rates[2].BySpeed[speed].Verdict, BaudVerdict::Failed);
+  }
+}
+
+TEST_F(BaudPlannerTest, ACommaFormatReadsTheCrystalsAndWritesTheErrors) {
+  const NumberFormat comma = NumberFormatFor(",");
+  const std::vector<CrystalPlan> plans =
+      PlanCrystals(settings_, 0, {"16,0000", "16.0000"}, {"115200"}, comma);
+  ASSERT_EQ(plans.size(), 2u);
+  ASSERT_TRUE(plans[0].ByRate[0].Result);
+  EXPECT_EQ(plans[0].ByRate[0].Result->ErrorText, "2,124");
+  EXPECT_EQ(plans[0].ByRate[0].Speed, U2X);
+  EXPECT_EQ(plans[1].ByRate[0].FailureMessage, "'16.0000' is not a valid floating point value");
+
+  settings_.CrystalMHz = ParseReal("16", point_);
+  const std::vector<RatePlan> rates = PlanRates(settings_, 0, {"115200"}, comma);
+  EXPECT_EQ(rates[0].BySpeed[kNormal].Result->ErrorText, "-3,549");
+  EXPECT_EQ(rates[0].BySpeed[kNormal].Verdict, Marginal);
+}
+
+TEST_F(BaudPlannerTest, TheRecordStaysAsItWasAfterWholeTables) {
+  SetDoubleSpeed(settings_, 1, true);
+  settings_.BaudRate = {19200, 115200};
+  const UsartSettings before = settings_;
+  for (int channel : {0, 1}) {
+    PlanRates(settings_, channel, kBaudItems, point_);
+    PlanCrystals(settings_, channel, kCrystalItems, kBaudItems, point_);
+  }
+  EXPECT_EQ(settings_, before);
+}
+
+}  // namespace

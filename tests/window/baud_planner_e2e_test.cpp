@@ -1,0 +1,104 @@
+// The baud planner in the built program on Xvfb with openbox, driven by
+// xdotool; colours read from the screen as the user sees them.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include "tests/window/e2e_harness.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace e2e;
+
+// UART0's baud box in the client area: the panel at (8, 8), the box at
+// (16, 72) in it.
+const QRect kBaudBox(8 + 16, 8 + 72, 81, 21);
+
+// Pixels of the glyphs in the verdict's red (not dark orange, not black).
+int RedPixels(const QRect& onScreen) {
+  const QImage shot =
+      QGuiApplication::primaryScreen()
+          ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+          .toImage();
+  int red = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++red;
+    }
+  return red;
+}
+
+std::optional<QRect> ClientOf(const QString& window) {
+  const std::optional<QString> info = Tool(u"xwininfo"_s, {u"-id"_s, window});
+  if (!info) return std::nullopt;
+  return QRect(Field(*info, u"Absolute upper-left X"_s), Field(*info, u"Absolute upper-left Y"_s),
+               Field(*info, u"Width"_s), Field(*info, u"Height"_s));
+}
+
+void MouseAt(QPoint at, const QStringList& then) {
+  Tool(u"xdotool"_s,
+       QStringList{u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y())} +
+           then);
+}
+
+TEST(EndToEndPlanner, RightClickOpensItAndADoubleClickOnARowAppliesIt) {
+  Program program;
+  ASSERT_TRUE(program.Framed());
+  const QRect box = kBaudBox.translated(program.Settled().client.topLeft());
+
+  // 100 baud from 7.3728 MHz needs UBRR 4607, beyond the register: red. The
+  // typed rate is no item, so the planner lists it last, below every item.
+  program.ClickAt(kBaudBox.center());
+  Program::Keys({u"ctrl+a"_s, u"1"_s, u"0"_s, u"0"_s});
+  ASSERT_TRUE(WaitFor([&] { return RedPixels(box) > 0; }));
+
+  MouseAt(box.center(), {u"click"_s, u"3"_s});
+  ASSERT_TRUE(WaitFor([&] { return program.PopupShown(); }));
+  Program::Keys({u"Up"_s, u"Return"_s});  // the menu's last item, "波特率表…"
+
+  QString dialog;
+  ASSERT_TRUE(WaitFor([&] {
+    const auto found =
+        Tool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^波特率表 - UART0$"_s});
+    if (found) dialog = found->trimmed().section(u'\n', 0, 0);
+    return !dialog.isEmpty();
+  }));
+  std::optional<QRect> client;
+  ASSERT_TRUE(WaitFor([&] {
+    client = ClientOf(dialog);
+    return client && client->height() > 200;
+  }));
+
+  // A list rate in the rate column, from the middle of the table: at this
+  // crystal every item is graded good or marginal, none red.
+  MouseAt(QPoint(client->x() + 40, client->center().y()),
+          {u"click"_s, u"--repeat"_s, u"2"_s, u"1"_s});
+  EXPECT_TRUE(WaitFor([&] { return RedPixels(box) == 0; }));
+
+  // Escape closes the planner; the box's text, copied as a user copies it.
+  Program::Keys({u"Escape"_s});
+  ASSERT_TRUE(WaitFor([&] { return !program.PopupShown(); }));
+  program.ClickAt(kBaudBox.center());
+  const QString marker = u"before the copy"_s;
+  ASSERT_TRUE(SetClipboardText(marker));
+  Program::Keys({u"ctrl+a"_s, u"ctrl+c"_s});
+  std::optional<QString> text;
+  EXPECT_TRUE(WaitFor([&] {
+    text = ClipboardText();
+    return text && *text != marker;
+  }));
+  const QStringList items{u"300"_s,   u"600"_s,   u"1200"_s,  u"2400"_s,  u"4800"_s,
+                          u"9600"_s,  u"14400"_s, u"19200"_s, u"28800"_s, u"38400"_s,
+                          u"43000"_s, u"56000"_s, u"57600"_s, u"76800"_s, u"115200"_s};
+  EXPECT_TRUE(text && items.contains(*text)) << text.value_or(u"(none)"_s).toStdString();
+  EXPECT_FALSE(Program::ErrorBoxShown());
+}
+
+}  // namespace
