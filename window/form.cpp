@@ -282,10 +282,10 @@ void TForm1::Wire() {
   Label4->OnClick = run(&TForm1::Label4Click);
 
   connect(CopyAvrGcc, &QAction::triggered, this,
-          [this] { Application::Dispatch([this] { CopyAvrGccClick(); }); });
+          [this] { Application::Dispatch(this, [this] { CopyAvrGccClick(); }); });
 
   connect(Timer1, &QTimer::timeout, this,
-          [this] { Application::Dispatch([this] { Timer1Timer(); }); });
+          [this] { Application::Dispatch(this, [this] { Timer1Timer(); }); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -295,7 +295,7 @@ void TForm1::showEvent(QShowEvent* event) {
   // The frame is known once the window manager has framed and exposed the
   // window; its expose comes to the platform window, not to us.
   if (windowHandle()) windowHandle()->installEventFilter(this);
-  Application::Dispatch([this] { FormShow(); });
+  Application::Dispatch(this, [this] { FormShow(); });
   CentreOnDesktop();
   FollowFrame();
 }

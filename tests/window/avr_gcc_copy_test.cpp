@@ -34,10 +34,9 @@ void PrintTo(const Untouched& u, std::ostream* os) {
       << u.ubrr1.toStdString() << "', Ubrr " << u.settings.Ubrr[0] << " " << u.settings.Ubrr[1];
 }
 
-class AvrGccCopyTest : public testing::Test {
+class AvrGccCopyTest : public testing::Test, public Shown {
  protected:
   AvrGccCopyTest() {
-    form.show();
     form.activateWindow();
     QGuiApplication::clipboard()->setText(kBefore);
   }
@@ -67,9 +66,6 @@ class AvrGccCopyTest : public testing::Test {
     const QPoint item = menu->actionGeometry(form.CopyAvrGcc).center();
     return CloseBoxesDuring([&] { QTest::mouseClick(menu, Qt::LeftButton, {}, item); });
   }
-
-  UsartSettings settings{};
-  TForm1 form{settings};
 };
 
 TEST_F(AvrGccCopyTest, ThePaneMenuIsQtsOwnWithTheCopyItemBelow) {

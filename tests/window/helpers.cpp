@@ -10,6 +10,11 @@
 #include <QTimer>
 #include <random>
 
+Shown::Shown(const NumberFormat& format) : form{settings, format} {
+  form.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+}
+
 std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {
   std::vector<SeenBox> seen;
   // The box runs its own event loop; the timer fires inside it.
@@ -18,7 +23,8 @@ std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {
   QObject::connect(&closer, &QTimer::timeout, [&seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    seen.push_back({box->icon(), box->windowTitle(), box->text(), box->textFormat()});
+    seen.push_back(
+        {box->icon(), box->windowTitle(), box->text(), box->textFormat(), box->parentWidget()});
     box->done(QMessageBox::Ok);
   });
   closer.start();
