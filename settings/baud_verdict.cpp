@@ -80,9 +80,12 @@ int Rank(BaudVerdict verdict) {
       return 2;
     case BaudVerdict::Bad:
       return 1;
-    default:
+    case BaudVerdict::Failed:
+    case BaudVerdict::NotApplicable:
+    case BaudVerdict::OutOfRange:
       return 0;
   }
+  return 0;  // not a verdict
 }
 
 bool IsBetter(const BaudCheck& other, const BaudCheck& current) {

@@ -57,7 +57,8 @@ class Extended {
   friend Extended operator*(const Extended& left, const Extended& right);
   friend Extended operator/(const Extended& dividend, const Extended& divisor);
 
-  // Same representation: -0 and +0 differ, a NaN equals a NaN.
+  // Same representation: -0 and +0 differ; a NaN carries its sign (there is
+  // no payload), so a NaN equals a NaN of the same sign and -NaN != NaN.
   bool operator==(const Extended&) const = default;
 
  private:

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,8 +50,19 @@ struct McuModel {
 inline constexpr std::array<McuModel, 5> kMcuModels{
     {{"ATMega8", 1}, {"ATMega16", 1}, {"ATMega32", 1}, {"ATMega64", 2}, {"ATMega128", 2}}};
 
-// One value per USART channel: [0] is "UART0", [1] is "UART1".
-using ChannelPair = std::array<std::int32_t, 2>;
+// One value per USART channel: [0] is "UART0", [1] is "UART1". Any other
+// index is a programming mistake, and asserts.
+struct ChannelPair : std::array<std::int32_t, 2> {
+  constexpr std::int32_t& operator[](int channel) {
+    assert(channel == 0 || channel == 1);
+    return std::array<std::int32_t, 2>::operator[](static_cast<std::size_t>(channel));
+  }
+  constexpr const std::int32_t& operator[](int channel) const {
+    assert(channel == 0 || channel == 1);
+    return std::array<std::int32_t, 2>::operator[](static_cast<std::size_t>(channel));
+  }
+  bool operator==(const ChannelPair&) const = default;
+};
 
 // The user's whole USART set-up. Value-initialised ({}) every field is zero,
 // which is the state before the window is first shown.

@@ -12,24 +12,34 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   if (LoadQtTranslation(qtTexts_, QLocale::system())) installTranslator(&qtTexts_);
 }
 
-void Application::Dispatch(const std::function<void()>& handler) {
+namespace {
+
+// The nearest widget at or above object, for an event of a non-widget (a
+// timer, an action) that belongs to one.
+QWidget* WidgetOf(QObject* object) {
+  while (object && !object->isWidgetType()) object = object->parent();
+  return static_cast<QWidget*>(object);
+}
+
+}  // namespace
+
+void Application::Dispatch(QWidget* source, const std::function<void()>& handler) {
   if (!handler) return;
   // Caught at every level, nested handlers included: a throw must never pass
   // through the Qt signal emission that called us.
   try {
     handler();
   } catch (const std::exception& failure) {
-    ReportFailure(failure);
+    ReportFailure(source, FailureMessage(failure));
+  } catch (...) {
+    ReportFailure(source, kUnknownFailure);
   }
 }
 
-void Application::ReportFailure(const std::exception& failure) {
-  // what() would stop at a NUL inside a quoted text.
-  const auto* ours = dynamic_cast<const Failure*>(&failure);
-  const std::string message = ours ? ours->Message() : failure.what();
+void Application::ReportFailure(QWidget* source, const std::string& message) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                   QString::fromStdString(MessageWithFullStop(message)), QMessageBox::Ok,
-                  QApplication::activeWindow());
+                  source ? source->window() : nullptr);
   // The message quotes what the user typed; "<b>" or "&lt;" there is text.
   box.setTextFormat(Qt::PlainText);
   box.exec();
@@ -39,9 +49,17 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& failure) {
-    ReportFailure(failure);
-    return false;
+    ReportFailure(WidgetOf(receiver), FailureMessage(failure));
+  } catch (...) {
+    ReportFailure(WidgetOf(receiver), kUnknownFailure);
   }
+  return false;
+}
+
+std::string FailureMessage(const std::exception& failure) {
+  // what() would stop at a NUL inside a quoted text.
+  const auto* ours = dynamic_cast<const Failure*>(&failure);
+  return ours ? ours->Message() : failure.what();
 }
 
 std::string MessageWithFullStop(const std::string& message) {

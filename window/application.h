@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTranslator>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <string>
@@ -18,13 +19,15 @@ class Application : public QApplication {
  public:
   Application(int& argc, char** argv);
 
-  // Runs handler (nothing when it is empty). A std::exception that leaves it
-  // is reported; whatever the handler did before the throw stays done.
-  static void Dispatch(const std::function<void()>& handler);
+  // Runs handler (nothing when it is empty) for an event of source. Whatever
+  // leaves it is reported in an error box owned by source's window; whatever
+  // the handler did before the throw stays done.
+  static void Dispatch(QWidget* source, const std::function<void()>& handler);
 
   // The error box: error icon, the application's name as caption, the
-  // message with its full stop. Modal; returns when the user closes it.
-  static void ReportFailure(const std::exception& failure);
+  // message with its full stop, owned by source's window (by none without a
+  // source). Modal; returns when the user closes it.
+  static void ReportFailure(QWidget* source, const std::string& message);
 
   // Last resort for an exception thrown in an event that bypassed Dispatch.
   bool notify(QObject* receiver, QEvent* event) override;
@@ -36,6 +39,10 @@ class Application : public QApplication {
 // Loads Qt's own texts for the locale ("qtbase_zh_CN.qm" for zh_CN) from
 // Qt's translations folder; false when there are none (the C locale).
 bool LoadQtTranslation(QTranslator& translator, const QLocale& locale);
+// The message of a failure that leaves a handler; kUnknownFailure for one
+// that is no std::exception.
+std::string FailureMessage(const std::exception& failure);
+inline constexpr char kUnknownFailure[] = "An unknown error occurred";
 
 // Appends "." when the last byte sorts after "." ("Floating point overflow"
 // -> "Floating point overflow."; "Done." and "" stay as they are).

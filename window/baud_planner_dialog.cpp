@@ -264,7 +264,7 @@ void BaudPlannerDialog::ApplyCell(QTableWidget* table, int row, int column) {
   TForm1& form = form_;  // this dialog may be gone once a handler has run
   ctl::ComboBox* baud = form.Usart[channel_].Baud;
   ctl::CheckBox* u2x = form.Usart[channel_].DoubleSpeed;
-  Application::Dispatch([&] {
+  Application::Dispatch(&form, [&] {
     // As the user's pick: the text, then the box's change handler. A failure
     // puts the text back, and what is after it does not happen.
     const auto pick = [](ctl::ComboBox* box, const QString& text) {
@@ -329,7 +329,7 @@ void TForm1::AddBaudPlannerItems() {
     QLineEdit* edit = Usart[c].Baud->lineEdit();
     BaudPlannerItems[c] = new QAction(u"波特率表…"_s, edit);
     connect(BaudPlannerItems[c], &QAction::triggered, this,
-            [this, c] { Application::Dispatch([this, c] { ShowBaudPlanner(c); }); });
+            [this, c] { Application::Dispatch(this, [this, c] { ShowBaudPlanner(c); }); });
     // Qt's own menu, then ours, as the pane's.
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(edit, &QWidget::customContextMenuRequested, edit, [this, edit, c](const QPoint& at) {

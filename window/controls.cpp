@@ -27,7 +27,7 @@ ComboBox::ComboBox(QWidget* parent, const QStringList& items) : QComboBox(parent
   addItems(items);
   setCurrentIndex(-1);
 
-  connect(this, &QComboBox::activated, this, [this] { Application::Dispatch(OnChange); });
+  connect(this, &QComboBox::activated, this, [this] { Application::Dispatch(this, OnChange); });
   connect(lineEdit(), &QLineEdit::textEdited, this,
           [this](const QString& text) { UserEdited(text); });
 }
@@ -61,7 +61,7 @@ void ComboBox::UserEdited(const QString& text) {
   const bool completed = typing_ && lineEdit()->cursorPosition() == text.size() && Complete(text);
   typing_ = false;
   if (!completed) MatchIndexToText();
-  Application::Dispatch(OnChange);
+  Application::Dispatch(this, OnChange);
 }
 
 bool ComboBox::Complete(const QString& typed) {
@@ -94,13 +94,13 @@ void ComboBox::MatchIndexToText() {
 CheckBox::CheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent) {
   // toggled fires for every real change of the tick, from code or user, and
   // for nothing else.
-  connect(this, &QCheckBox::toggled, this, [this] { Application::Dispatch(OnClick); });
+  connect(this, &QCheckBox::toggled, this, [this] { Application::Dispatch(this, OnClick); });
 }
 
-void CheckBox::RunClickHandler() { Application::Dispatch(OnClick); }
+void CheckBox::RunClickHandler() { Application::Dispatch(this, OnClick); }
 
 Button::Button(QWidget* parent, const QString& caption) : QPushButton(caption, parent) {
-  connect(this, &QPushButton::clicked, this, [this] { Application::Dispatch(OnClick); });
+  connect(this, &QPushButton::clicked, this, [this] { Application::Dispatch(this, OnClick); });
 }
 
 void Button::SetFontColor(const QColor& color) {
@@ -110,13 +110,13 @@ void Button::SetFontColor(const QColor& color) {
 }
 
 void Button::mousePressEvent(QMouseEvent* event) {
-  Application::Dispatch(OnMouseDown);
+  Application::Dispatch(this, OnMouseDown);
   QPushButton::mousePressEvent(event);
 }
 
 void Button::mouseReleaseEvent(QMouseEvent* event) {
   QPushButton::mouseReleaseEvent(event);  // a click comes before the release
-  Application::Dispatch(OnMouseUp);
+  Application::Dispatch(this, OnMouseUp);
 }
 
 // Qt presses a button on Return only in a dialog; desktop users expect it of
@@ -150,17 +150,17 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
   const bool click =
       pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   if (event->button() == Qt::LeftButton) pressed_ = false;
-  if (click) Application::Dispatch(OnClick);
+  if (click) Application::Dispatch(this, OnClick);
   QLabel::mouseReleaseEvent(event);
 }
 
 void Label::mouseMoveEvent(QMouseEvent* event) {
-  Application::Dispatch(OnMouseMove);
+  Application::Dispatch(this, OnMouseMove);
   QLabel::mouseMoveEvent(event);
 }
 
 void Label::leaveEvent(QEvent* event) {
-  Application::Dispatch(OnMouseLeave);
+  Application::Dispatch(this, OnMouseLeave);
   QLabel::leaveEvent(event);
 }
 

@@ -22,6 +22,8 @@ using Handler = std::function<void()>;
 // item that begins with the typed text (any case): the item's full text is
 // shown with the completed part selected, and counts as picking that item.
 class ComboBox : public QComboBox {
+  Q_OBJECT
+
  public:
   ComboBox(QWidget* parent, const QStringList& items);
 
@@ -47,6 +49,8 @@ class ComboBox : public QComboBox {
 // OnClick runs whenever the tick really changes: a user's click, a key, or
 // setChecked from code, enabled or not. Setting the tick it has runs nothing.
 class CheckBox : public QCheckBox {
+  Q_OBJECT
+
  public:
   CheckBox(QWidget* parent, const QString& caption);
 
@@ -57,6 +61,8 @@ class CheckBox : public QCheckBox {
 };
 
 class Button : public QPushButton {
+  Q_OBJECT
+
  public:
   Button(QWidget* parent, const QString& caption);
 
@@ -74,6 +80,8 @@ class Button : public QPushButton {
 
 // Text at the top left of its rectangle; never takes the focus.
 class Label : public QLabel {
+  Q_OBJECT
+
  public:
   Label(QWidget* parent, const QString& caption);
 
@@ -96,6 +104,8 @@ class Label : public QLabel {
 // A one-line field with its caption label 3 pixels above its left edge; the
 // label follows the field when it moves.
 class LabeledEdit : public QLineEdit {
+  Q_OBJECT
+
  public:
   LabeledEdit(QWidget* parent, const QString& caption);
 
@@ -108,6 +118,8 @@ class LabeledEdit : public QLineEdit {
 // Read-only text pane filled line by line. Its context menu is Qt's own
 // (Copy, Select All) followed by the actions added to the pane.
 class Memo : public QPlainTextEdit {
+  Q_OBJECT
+
  public:
   explicit Memo(QWidget* parent);
 

@@ -339,12 +339,12 @@ void TForm1::Wire() {
   Label4->OnClick = run(&TForm1::Label4Click);
 
   connect(CopyAvrGcc, &QAction::triggered, this,
-          [this] { Application::Dispatch([this] { CopyAvrGccClick(); }); });
+          [this] { Application::Dispatch(this, [this] { CopyAvrGccClick(); }); });
 
   AddBaudPlannerItems();
 
   connect(Timer1, &QTimer::timeout, this,
-          [this] { Application::Dispatch([this] { Timer1Timer(); }); });
+          [this] { Application::Dispatch(this, [this] { Timer1Timer(); }); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -355,7 +355,7 @@ void TForm1::showEvent(QShowEvent* event) {
   // window; its expose comes to the platform window, not to us.
   if (windowHandle()) windowHandle()->installEventFilter(this);
   FitCaptions();
-  Application::Dispatch([this] { FormShow(); });
+  Application::Dispatch(this, [this] { FormShow(); });
   // Sized and placed for the real frame before the first map, where the
   // window manager tells it.
   frameBeforeMap_ = FrameBeforeMap(*windowHandle());

@@ -55,6 +55,8 @@ struct UsartControls {
 // The main window. It works on the one settings record that lives beside it
 // and is the sink of the code preview.
 class TForm1 : public QWidget, public PreviewSink {
+  Q_OBJECT
+
  public:
   // The number texts and parsers use format until the user's regional
   // settings change.

@@ -71,6 +71,20 @@ TEST(ExtendedTest, ZerosKeepTheirSign) {
   EXPECT_TRUE(std::signbit((-Extended()).ToDouble()));
 }
 
+// A NaN carries a sign, as the hardware's does, and equality compares it:
+// a NaN equals a NaN of the same sign only.
+TEST(ExtendedTest, NansAreEqualExactlyWhenTheirSignsAre) {
+  const Extended nan = Extended() / Extended();
+  ASSERT_TRUE(nan.IsNan());
+  EXPECT_TRUE((-nan).IsNan());
+  EXPECT_NE(nan.IsNegative(), (-nan).IsNegative());
+  EXPECT_EQ(nan, nan);
+  EXPECT_EQ(-nan, -nan);
+  EXPECT_NE(nan, -nan);
+  EXPECT_EQ(Extended(std::numeric_limits<double>::quiet_NaN()),
+            Extended(std::numeric_limits<double>::quiet_NaN()));
+}
+
 TEST(ExtendedTest, ConversionsToDoubleRoundToNearestEven) {
   const struct {
     const char* name;
@@ -103,7 +117,27 @@ TEST(ExtendedTest, DecimalsRoundOnceIntoTheFormat) {
   EXPECT_TRUE(Extended::FromDecimal("1", -5000).IsZero());
 }
 
+// Puts the thread's MPFR exponent range and flags back as it found them, even
+// when an expectation in between fails.
+class SavedMpfrState {
+ public:
+  SavedMpfrState() = default;
+  SavedMpfrState(const SavedMpfrState&) = delete;
+  SavedMpfrState& operator=(const SavedMpfrState&) = delete;
+  ~SavedMpfrState() {
+    mpfr_set_emin(emin_);
+    mpfr_set_emax(emax_);
+    mpfr_flags_restore(flags_, MPFR_FLAGS_ALL);
+  }
+
+ private:
+  mpfr_exp_t emin_ = mpfr_get_emin();
+  mpfr_exp_t emax_ = mpfr_get_emax();
+  mpfr_flags_t flags_ = mpfr_flags_save();
+};
+
 TEST(ExtendedTest, LeavesTheThreadsMpfrStateAsItWas) {
+  const SavedMpfrState saved;
   mpfr_set_emin(-100);
   mpfr_set_emax(100);
   mpfr_clear_flags();
@@ -117,9 +151,6 @@ TEST(ExtendedTest, LeavesTheThreadsMpfrStateAsItWas) {
   EXPECT_EQ(mpfr_get_emin(), -100);
   EXPECT_EQ(mpfr_get_emax(), 100);
   EXPECT_EQ(mpfr_flags_save(), MPFR_FLAGS_INEXACT);
-  mpfr_set_emin(mpfr_get_emin_min());
-  mpfr_set_emax(mpfr_get_emax_max());
-  mpfr_clear_flags();
 }
 
 }  // namespace

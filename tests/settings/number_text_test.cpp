@@ -173,11 +173,24 @@ TEST_F(NumberTextTest, DecimalTextIsSignedWithoutPadding) {
   EXPECT_EQ(DecimalText(INT32_MIN), "-2147483648");
 }
 
-TEST_F(NumberTextTest, ParseIntegerAcceptsDecimalAndHexForms) {
-  const struct {
-    const char* text;
-    std::int32_t value;
-  } cases[] = {
+// One row of a parser's table: the text (however long or odd, as typed into
+// the crystal or a baud box) gives this value or this failure, in good time.
+template <typename Value>
+struct ParseRow {
+  std::string text;
+  std::optional<Value> value;  // else the failure
+  std::string message = {};    // empty: the invalid-text message with the whole text
+  const char* name = nullptr;  // what the row shows, when the text does not say it
+};
+
+std::string TraceName(const char* name, const std::string& text) {
+  return name ? name : text.substr(0, 20);
+}
+
+TEST_F(NumberTextTest, ParseIntegerGivesAValueOrTheMessageForAnyText) {
+  using Row = ParseRow<std::int32_t>;
+  const std::vector<Row> rows = {
+      // Decimal and hexadecimal forms.
       {"9600", 9600},
       {" 7", 7},
       {"+5", 5},
@@ -194,48 +207,57 @@ TEST_F(NumberTextTest, ParseIntegerAcceptsDecimalAndHexForms) {
       {"$000000000001", 1},
       {"-$80000000", INT32_MIN},
       {"   +x7fffffff", INT32_MAX},
+      {std::string(10000, '0') + "7", 7, "", "10,000 leading zeros"},
+      {"$" + std::string(10000, '0') + "FF", 255, "", "10,000 hex leading zeros"},
+      {"-" + std::string(10000, '0'), 0, "", "negative zero of 10,000 digits"},
+      {std::string(10000, ' ') + "5", 5, "", "10,000 leading blanks"},
+      // Rejected, with the whole text in the message.
+      {"", {}},
+      {" ", {}},
+      {"7 ", {}},
+      {"1.0", {}},
+      {"1e3", {}},
+      {"2147483648", {}},
+      {"-2147483649", {}},
+      {"$100000000", {}},
+      {"--5", {}},
+      {"- 5", {}},
+      {"$", {}},
+      {"0x", {}},
+      {"12a", {}},
+      {"\t7", {}},
+      {"0$1", {}},
+      {"１２", {}, "", "full-width digits"},
+      {std::string("12\0"
+                   "3",
+                   4),
+       {}},
+      {std::string(10000, '9'), {}, "", "10,000 nines"},
+      {"$" + std::string(10000, 'F'), {}, "", "10,000 hex F"},
+      {std::string(1, '\0'), {}, "", "just the NUL"},
+      {std::string("9600\0", 5), {}, "", "NUL after a number"},
+      {"９６００", {}, "", "full-width digits"},
+      {"九六〇〇", {}, "", "Chinese numerals"},
+      {"96\xFF", {}, "", "bytes that are no UTF-8"},
+      {"9600.0", {}, "", "a real"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ParseInteger(c.text), c.value);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(TraceName(row.name, row.text));
+    if (row.value) {
+      EXPECT_EQ(ParseInteger(row.text), *row.value);
+    } else {
+      EXPECT_EQ(FailureText([&] { ParseInteger(row.text); }),
+                row.message.empty() ? IntegerMessage(row.text) : row.message);
+    }
   }
 }
 
-TEST_F(NumberTextTest, ParseIntegerRejectsWithTheWholeText) {
-  const std::vector<std::string> texts = {
-      "",
-      " ",
-      "7 ",
-      "1.0",
-      "1e3",
-      "2147483648",
-      "-2147483649",
-      "$100000000",
-      "--5",
-      "- 5",
-      "$",
-      "0x",
-      "12a",
-      "\t7",
-      "0$1",
-      "１２",  // full-width digits
-      std::string("12\0"
-                  "3",
-                  4),
-      std::string(10000, '9'),
-      "$" + std::string(10000, 'F'),
-  };
-  for (const auto& text : texts) {
-    SCOPED_TRACE(text.substr(0, 20));
-    EXPECT_EQ(FailureText([&] { ParseInteger(text); }), IntegerMessage(text));
-  }
-}
-
-TEST_F(NumberTextTest, ParseRealReadsExactlyRoundedValues) {
-  const struct {
-    std::string text;
-    double value;
-  } cases[] = {
+TEST_F(NumberTextTest, ParseRealGivesAValueOrTheMessageForAnyText) {
+  using Row = ParseRow<double>;
+  const std::string overflow = "Floating point overflow";
+  const std::string nines = std::string(10000, '9');
+  const std::vector<Row> rows = {
+      // Exactly rounded values.
       {"7.3728", 7.3728},
       {"  8 ", 8},
       {"8.", 8},
@@ -247,137 +269,83 @@ TEST_F(NumberTextTest, ParseRealReadsExactlyRoundedValues) {
       {"-2.5e-3", -0.0025},
       {"4.608", 4.608},
       {"0.00000000000000000000000000000000000000000001e44", 1},
-      {"1e" + std::string(5000, '0') + "1", 10},  // leading zeros keep the exponent below 500
+      {"1e" + std::string(5000, '0') + "1", 10, "", "leading zeros keep the exponent below 500"},
       {"1." + std::string(10000, '0') + "1", 1},
-      {"1e-320", 0x0.00000000007e8p-1022},  // subnormal
+      {"1e-320", 0x0.00000000007e8p-1022, "", "subnormal"},
       {"1e-400", 0},
+      {"-1e-400", -0.0, "", "negative underflow keeps its sign"},
       {"0." + std::string(10000, '0') + "1", 0},
       {"1.7976931348623158e308", 0x1.fffffffffffffp+1023},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text.substr(0, 20));
-    EXPECT_EQ(ParseReal(c.text, kPoint), c.value);
-  }
-  EXPECT_TRUE(std::signbit(ParseReal("-1e-400", kPoint)));
-}
-
-TEST_F(NumberTextTest, ParseRealRoundsToExtendedThenToDouble) {
-  // The nearest double is ...d5p-9; the extended rounding lands on the tie.
-  EXPECT_EQ(ParseReal("0.002877", kPoint), 0x1.791819d2391d6p-9);
-  EXPECT_NE(ParseReal("0.002877", kPoint), 0.002877);
-}
-
-TEST_F(NumberTextTest, ParseRealRejectsBadTextsAndOverflows) {
-  const std::vector<std::string> invalid = {
-      "",
-      " ",
-      "+",
-      "e5",
-      "1,5",
-      "1.5.",
-      "1 000",
-      "0x10",
-      "1e5000",
-      "1e-5000",
-      "1e" + std::string(3000, '1'),
-      "2e4932",  // beyond the extended range
-      std::string(10000, '7'),
-      "1" + std::string(10000, '0'),
-      "٣",  // Arabic-Indic digit
-      "1.5\xC3",
-      std::string("1\0"
-                  "5",
-                  3),
-      "\t1",
-  };
-  for (const auto& text : invalid) {
-    SCOPED_TRACE(text.substr(0, 20));
-    EXPECT_EQ(FailureText([&] { ParseReal(text, kPoint); }), RealMessage(text));
-  }
-  for (const std::string text : {"1e400", "1e4932", "-1.7976931348623159e308"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(FailureText([&] { ParseReal(text, kPoint); }), "Floating point overflow");
-  }
-}
-
-// Whatever is typed into the crystal or baud box, however long or odd, gives a
-// value or the exact failure message, and in good time.
-struct TypedText {
-  const char* name;
-  std::string text;
-  std::optional<double> value;  // else the failure message
-  std::string message;
-};
-
-TEST_F(NumberTextTest, ParseRealGivesAValueOrTheMessageForAnyText) {
-  const std::string overflow = "Floating point overflow";
-  const auto invalid = [](const std::string& text) { return RealMessage(text); };
-  const std::string nines = std::string(10000, '9');
-  const std::vector<TypedText> cases = {
-      {"10,000 nines after the point", "0." + nines, 1, ""},
-      {"exponent digit left over after 999", "1e-9999", {}, ""},
-      {"10,000 threes after the point", "3." + std::string(9999, '3'), 0x1.aaaaaaaaaaaabp+1, ""},
-      {"digits far beyond the 300th decimal",
-       "0." + std::string(300, '0') + "7" + std::string(9000, '1'), 0x1.e7a7cd1070a73p-998, ""},
-      {"exponent with 5,000 leading zeros", "1e-" + std::string(5000, '0') + "3",
-       0x1.0624dd2f1a9fcp-10, ""},
-      {"negative zero of 10,000 digits", "-" + std::string(10000, '0'), -0.0, ""},
-      {"blanks around", std::string(10000, ' ') + "8" + std::string(10000, ' '), 8, ""},
-      {"exponent of 3,000 digits", "1e" + std::string(3000, '9'), {}, ""},
-      {"negative exponent of 3,000 digits", "1e-" + std::string(3000, '9'), {}, ""},
-      {"10^4932 lies within the extended range", "1" + std::string(4932, '0'), {}, overflow},
-      {"10^4933 lies beyond it", "1" + std::string(4933, '0'), {}, ""},
-      {"just the NUL", std::string(1, '\0'), {}, ""},
-      {"NUL after a number", std::string("7.5\0", 4), {}, ""},
-      {"NUL between blanks", std::string(" \0 ", 3), {}, ""},
-      {"full-width digits", "７.５", {}, ""},
-      {"ideographic full stop", "7。5", {}, ""},
-      {"unit after the number", "16 MHz", {}, ""},
-      {"bytes that are no UTF-8",
-       "\xFF\xFE"
+      // The nearest double is ...d5p-9; the extended rounding lands on the tie.
+      {"0.002877", 0x1.791819d2391d6p-9, "", "rounds to extended, then to double"},
+      {"0." + nines, 1, "", "10,000 nines after the point"},
+      {"3." + std::string(9999, '3'), 0x1.aaaaaaaaaaaabp+1, "", "10,000 threes after the point"},
+      {"0." + std::string(300, '0') + "7" + std::string(9000, '1'), 0x1.e7a7cd1070a73p-998, "",
+       "digits far beyond the 300th decimal"},
+      {"1e-" + std::string(5000, '0') + "3", 0x1.0624dd2f1a9fcp-10, "",
+       "exponent with 5,000 leading zeros"},
+      {"-" + std::string(10000, '0'), -0.0, "", "negative zero of 10,000 digits"},
+      {std::string(10000, ' ') + "8" + std::string(10000, ' '), 8, "", "blanks around"},
+      // Rejected, with the whole text in the message.
+      {"", {}},
+      {" ", {}},
+      {"+", {}},
+      {"e5", {}},
+      {"1,5", {}},
+      {"1.5.", {}},
+      {"1 000", {}},
+      {"0x10", {}},
+      {"1e5000", {}},
+      {"1e-5000", {}},
+      {"1e" + std::string(3000, '1'), {}},
+      {"2e4932", {}, "", "beyond the extended range"},
+      {std::string(10000, '7'), {}},
+      {"1" + std::string(10000, '0'), {}},
+      {"٣", {}, "", "Arabic-Indic digit"},
+      {"1.5\xC3", {}},
+      {std::string("1\0"
+                   "5",
+                   3),
+       {}},
+      {"\t1", {}},
+      {"1e-9999", {}, "", "exponent digit left over after 999"},
+      {"1e" + std::string(3000, '9'), {}, "", "exponent of 3,000 digits"},
+      {"1e-" + std::string(3000, '9'), {}, "", "negative exponent of 3,000 digits"},
+      {"1" + std::string(4933, '0'), {}, "", "10^4933 lies beyond the extended range"},
+      {std::string(1, '\0'), {}, "", "just the NUL"},
+      {std::string("7.5\0", 4), {}, "", "NUL after a number"},
+      {std::string(" \0 ", 3), {}, "", "NUL between blanks"},
+      {"７.５", {}, "", "full-width digits"},
+      {"7。5", {}, "", "ideographic full stop"},
+      {"16 MHz", {}, "", "unit after the number"},
+      {"\xFF\xFE"
        "7",
        {},
-       ""},
-      {"a lone continuation byte", "7\x80", {}, ""},
-      {"infinity spelt out", "INF", {}, ""},
-      {"not a number spelt out", "NAN", {}, ""},
-      {"hex float", "0x1p3", {}, ""},
+       "",
+       "bytes that are no UTF-8"},
+      {"7\x80", {}, "", "a lone continuation byte"},
+      {"INF", {}, "", "infinity spelt out"},
+      {"NAN", {}, "", "not a number spelt out"},
+      {"0x1p3", {}, "", "hex float"},
+      // Overflows.
+      {"1e400", {}, overflow},
+      {"1e4932", {}, overflow},
+      {"-1.7976931348623159e308", {}, overflow},
+      {"1" + std::string(4932, '0'), {}, overflow, "10^4932 lies within the extended range"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.value) {
-      const double value = ParseReal(c.text, kPoint);
-      EXPECT_EQ(value, *c.value);
-      EXPECT_EQ(std::signbit(value), std::signbit(*c.value));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(TraceName(row.name, row.text));
+    if (row.value) {
+      const double value = ParseReal(row.text, kPoint);
+      EXPECT_EQ(value, *row.value);
+      EXPECT_EQ(std::signbit(value), std::signbit(*row.value));
     } else {
-      EXPECT_EQ(FailureText([&] { ParseReal(c.text, kPoint); }),
-                c.message.empty() ? invalid(c.text) : c.message);
+      EXPECT_EQ(FailureText([&] { ParseReal(row.text, kPoint); }),
+                row.message.empty() ? RealMessage(row.text) : row.message);
     }
   }
-}
-
-TEST_F(NumberTextTest, ParseIntegerGivesAValueOrTheMessageForAnyText) {
-  const std::vector<TypedText> cases = {
-      {"10,000 leading zeros", std::string(10000, '0') + "7", 7, ""},
-      {"10,000 hex leading zeros", "$" + std::string(10000, '0') + "FF", 255, ""},
-      {"negative zero of 10,000 digits", "-" + std::string(10000, '0'), 0, ""},
-      {"10,000 leading blanks", std::string(10000, ' ') + "5", 5, ""},
-      {"10,000 nines", std::string(10000, '9'), {}, ""},
-      {"just the NUL", std::string(1, '\0'), {}, ""},
-      {"NUL after a number", std::string("9600\0", 5), {}, ""},
-      {"full-width digits", "９６００", {}, ""},
-      {"Chinese numerals", "九六〇〇", {}, ""},
-      {"bytes that are no UTF-8", "96\xFF", {}, ""},
-      {"a real", "9600.0", {}, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.value) {
-      EXPECT_EQ(ParseInteger(c.text), *c.value);
-    } else {
-      EXPECT_EQ(FailureText([&] { ParseInteger(c.text); }), IntegerMessage(c.text));
-    }
-  }
+  // Not the double nearest to the text.
+  EXPECT_NE(ParseReal("0.002877", kPoint), 0.002877);
 }
 
 TEST_F(NumberTextTest, CommaSeparatorReplacesThePoint) {

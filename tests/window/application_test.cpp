@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <QTranslator>
+#include <QWidget>
 
 #include "settings/failure.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/window/helpers.h"
 #include "window/form.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -38,9 +43,10 @@ TEST(FullStop, AddedOnlyAfterACharacterThatSortsAfterTheStop) {
 }
 
 TEST(Dispatch, ReportsAFailureInTheErrorBoxAndKeepsWhatRanBefore) {
+  QWidget window;
   bool before = false, after = false;
   const auto boxes = CloseBoxesDuring([&] {
-    Application::Dispatch([&] {
+    Application::Dispatch(&window, [&] {
       before = true;
       throw Failure("Floating point division by zero");
       after = true;
@@ -56,23 +62,72 @@ TEST(Dispatch, ReportsAFailureInTheErrorBoxAndKeepsWhatRanBefore) {
 }
 
 TEST(Dispatch, AnEmptyHandlerRunsNothing) {
-  const auto boxes = CloseBoxesDuring([] { Application::Dispatch({}); });
+  QWidget window;
+  const auto boxes = CloseBoxesDuring([&] { Application::Dispatch(&window, {}); });
   EXPECT_TRUE(boxes.empty());
 }
 
-// An event handler that forgot Dispatch still gets the box, from notify.
+TEST(Dispatch, SomethingNotAnExceptionGetsTheGenericMessageAndTheProgramGoesOn) {
+  QWidget window;
+  bool ranOn = false;
+  const auto boxes = CloseBoxesDuring([&] {
+    Application::Dispatch(&window, [] { throw 42; });
+    ranOn = true;
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].text, u"An unknown error occurred."_s);
+  EXPECT_TRUE(ranOn);
+}
+
+// Two windows, the other one active: the box belongs to the window of the
+// control whose handler failed.
+TEST(Dispatch, TheBoxBelongsToTheFailingControlsWindowNotTheActiveOne) {
+  QWidget failing, active;
+  QWidget* control = new QWidget(&failing);
+  failing.show();
+  active.show();
+  QApplication::setActiveWindow(&active);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+  const auto boxes = CloseBoxesDuring(
+      [&] { Application::Dispatch(control, [] { throw Failure("Floating point overflow"); }); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, &failing);
+}
+
+// An event handler that forgot Dispatch still gets the box, from notify,
+// owned by the window of the widget it belongs to.
 class Throwing : public QObject {
+ public:
+  explicit Throwing(QObject* parent) : QObject(parent) {}
+
  protected:
   bool event(QEvent*) override { throw Failure("'x' is not a valid integer value"); }
 };
 
 TEST(Notify, ReportsAFailureThatBypassedDispatch) {
-  Throwing object;
+  QWidget window;
+  Throwing object(new QWidget(&window));
   QEvent event(QEvent::User);
   const auto boxes = CloseBoxesDuring([&] { QCoreApplication::sendEvent(&object, &event); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
   EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value.");
+  EXPECT_EQ(boxes[0].owner, &window);
+}
+
+class ThrowingSomethingElse : public QObject {
+ protected:
+  bool event(QEvent*) override { throw 42; }
+};
+
+TEST(Notify, SomethingNotAnExceptionGetsTheGenericMessage) {
+  ThrowingSomethingElse object;
+  QEvent event(QEvent::User);
+  const auto boxes = CloseBoxesDuring([&] { QCoreApplication::sendEvent(&object, &event); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"An unknown error occurred."_s);
+  EXPECT_EQ(boxes[0].owner, nullptr);
 }
 
 // Qt's own texts follow the user's language; the error box keeps the
@@ -85,7 +140,7 @@ TEST(QtTexts, AChineseUserGetsQtsOwnTextsInChinese) {
 
   QCoreApplication::installTranslator(&chinese);
   const auto boxes = CloseBoxesDuring(
-      [] { Application::Dispatch([] { throw Failure("Floating point overflow"); }); });
+      [] { Application::Dispatch(nullptr, [] { throw Failure("Floating point overflow"); }); });
   QCoreApplication::removeTranslator(&chinese);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, u"window_tests"_s);

@@ -36,10 +36,9 @@ void PrintTo(const Untouched& u, std::ostream* os) {
       << u.ubrr1.toStdString() << "', Ubrr " << u.settings.Ubrr[0] << " " << u.settings.Ubrr[1];
 }
 
-class AvrGccCopyTest : public testing::Test {
+class AvrGccCopyTest : public testing::Test, public Shown {
  protected:
   AvrGccCopyTest() {
-    form.show();
     form.activateWindow();
     QGuiApplication::clipboard()->setText(kBefore);
   }
@@ -77,9 +76,6 @@ class AvrGccCopyTest : public testing::Test {
     form.Memo1->setFocus();
     QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   }
-
-  UsartSettings settings{};
-  TForm1 form{settings};
 };
 
 TEST_F(AvrGccCopyTest, ThePaneMenuIsQtsOwnWithTheCopyItemBelow) {

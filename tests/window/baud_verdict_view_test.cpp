@@ -32,12 +32,6 @@ constexpr int k5Bits = 0, k8Bits = 3;
 constexpr int kEven = 2;
 constexpr int kAtMega128 = 4;
 
-struct Shown {
-  Shown() { form.show(); }
-  UsartSettings settings{};
-  TForm1 form{settings};
-};
-
 QColor TextColour(const ctl::ComboBox* box) {
   return box->lineEdit()->palette().color(QPalette::Text);
 }

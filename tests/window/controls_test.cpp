@@ -6,7 +6,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include "settings/usart_settings.h"
 #include "tests/window/helpers.h"
+#include "window/form.h"
 
 namespace {
 
@@ -169,6 +171,41 @@ TEST(CheckBoxTest, AHandlerThatChangesAnotherTickRunsItsHandlerNested) {
   };
   outer->setChecked(true);
   EXPECT_EQ(order, (std::vector<std::string>{"outer begins", "inner", "outer ends"}));
+}
+
+// Every class of the window carries its own meta-object, so qobject_cast and
+// className() see it as Qt's own widgets do.
+TEST(MetaObjectTest, TheFormAndEachControlClassAreQObjects) {
+  UsartSettings settings{};
+  TForm1 form{settings};
+  const struct {
+    QObject* object;
+    const char* className;
+  } rows[] = {
+      {&form, "TForm1"},
+      {form.ComboBox1, "ctl::ComboBox"},
+      {form.CheckBox1, "ctl::CheckBox"},
+      {form.BitBtn1, "ctl::Button"},
+      {form.Label4, "ctl::Label"},
+      {form.LabeledEdit1, "ctl::LabeledEdit"},
+      {form.Memo1, "ctl::Memo"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.className);
+    EXPECT_STREQ(row.object->metaObject()->className(), row.className);
+  }
+  QObject* const widgets[] = {&form,       form.ComboBox1,    form.CheckBox1, form.BitBtn1,
+                              form.Label4, form.LabeledEdit1, form.Memo1};
+  EXPECT_EQ(qobject_cast<TForm1*>(widgets[0]), &form);
+  EXPECT_EQ(qobject_cast<ctl::ComboBox*>(widgets[1]), form.ComboBox1);
+  EXPECT_EQ(qobject_cast<ctl::CheckBox*>(widgets[2]), form.CheckBox1);
+  EXPECT_EQ(qobject_cast<ctl::Button*>(widgets[3]), form.BitBtn1);
+  EXPECT_EQ(qobject_cast<ctl::Label*>(widgets[4]), form.Label4);
+  EXPECT_EQ(qobject_cast<ctl::LabeledEdit*>(widgets[5]), form.LabeledEdit1);
+  EXPECT_EQ(qobject_cast<ctl::Memo*>(widgets[6]), form.Memo1);
+  // A control is not taken for another.
+  EXPECT_EQ(qobject_cast<ctl::ComboBox*>(widgets[2]), nullptr);
+  EXPECT_EQ(qobject_cast<ctl::Label*>(widgets[5]), nullptr);
 }
 
 }  // namespace

@@ -79,9 +79,13 @@ bool WindowManager::Running() {
 }
 
 bool WindowManager::Stop() {
-  if (!Running()) return true;
-  Tool(u"openbox"_s, {u"--exit"_s});
-  return WaitFor([] { return !Running(); });
+  // Asked again while it stays: a request that came before openbox was
+  // listening for it is lost.
+  return WaitFor([] {
+    if (!Running()) return true;
+    Tool(u"openbox"_s, {u"--exit"_s});
+    return false;
+  });
 }
 
 bool WindowManager::Start() {

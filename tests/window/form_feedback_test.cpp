@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QTest>
 
 #include "settings/usart_settings.h"
 #include "tests/window/helpers.h"
 #include "window/form.h"
 #include "window/site.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -17,16 +18,13 @@ struct Opened {
   QWidget* owner;
 };
 
-class FeedbackTest : public testing::Test {
+class FeedbackTest : public testing::Test, public Shown {
  protected:
   FeedbackTest() {
     // No browser may start from a test.
     form.OpenWebAddress = [this](const QString& address, QWidget* owner) {
       opened.push_back({address, owner});
     };
-    form.show();
-    // Exposed, the window has its frame and its final place.
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
   }
 
   // A desktop whose text colour is not black.
@@ -49,8 +47,6 @@ class FeedbackTest : public testing::Test {
     QCoreApplication::sendEvent(form.Label4, &leave);
   }
 
-  UsartSettings settings{};
-  TForm1 form{settings};
   std::vector<Opened> opened;
 };
 
@@ -76,19 +72,21 @@ TEST_F(FeedbackTest, AnyOtherTitleIsFollowedByTheSecond) {
   }
 }
 
+// The real timer: a repeating one-second timer, running since the form was
+// made, whose every timeout runs Timer1Timer.
 TEST_F(FeedbackTest, RealTimerTicksOnceASecond) {
   EXPECT_EQ(form.Timer1->interval(), 1000);
-  EXPECT_TRUE(form.Timer1->isActive());
-  form.Timer1->start();  // the first tick is a full second from now
-  QDeadlineTimer early(900);
-  while (!early.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(form.windowTitle(), "Torvane V1.0");
-  }
-  QDeadlineTimer late(1500);
-  while (form.windowTitle() == "Torvane V1.0" && !late.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(form.windowTitle(), "Kestova V1.0");
+  EXPECT_EQ(form.Timer1->timerType(), Qt::CoarseTimer);
+  EXPECT_FALSE(form.Timer1->isSingleShot());
+  ASSERT_TRUE(form.Timer1->isActive());
+  EXPECT_GE(form.Timer1->remainingTime(), 0);
+  EXPECT_LE(form.Timer1->remainingTime(), 1000);
+
+  // A tick, without waiting a second for it.
+  form.Timer1->stop();
+  form.setWindowTitle(u"Torvane V1.0"_s);
+  ASSERT_TRUE(QMetaObject::invokeMethod(form.Timer1, "timeout"));
+  EXPECT_EQ(form.windowTitle(), u"Kestova V1.0"_s);
 }
 
 TEST_F(FeedbackTest, LinkHoverAndLeaveLooks) {

@@ -45,17 +45,6 @@ QStringList Items(const QComboBox* combo) {
   return items;
 }
 
-// A window shown once, with its own record.
-struct Shown {
-  explicit Shown(const NumberFormat& format = SystemNumberFormat()) : form{settings, format} {
-    form.show();
-    // Exposed, the window has its frame and its final place.
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-  }
-  UsartSettings settings{};
-  TForm1 form;
-};
-
 class FormTest : public testing::Test, public Shown {};
 
 std::vector<ctl::CheckBox*> AllCheckBoxes(TForm1& f) {

@@ -13,6 +13,11 @@
 #include <QTimer>
 #include <random>
 
+Shown::Shown(const NumberFormat& format) : form{settings, format} {
+  form.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+}
+
 std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {
   std::vector<SeenBox> seen;
   // The box runs its own event loop; the timer fires inside it.
@@ -23,7 +28,8 @@ std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {
     if (!box || !box->isVisible()) return;
     QStringList buttons;
     for (const QAbstractButton* button : box->buttons()) buttons.append(button->text());
-    seen.push_back({box->icon(), box->windowTitle(), box->text(), box->textFormat(), buttons});
+    seen.push_back({box->icon(), box->windowTitle(), box->text(), box->textFormat(), buttons,
+                    box->parentWidget()});
     box->done(QMessageBox::Ok);
   });
   closer.start();

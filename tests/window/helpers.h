@@ -7,8 +7,19 @@
 #include <functional>
 #include <vector>
 
+#include "settings/usart_settings.h"
 #include "tests/window/print_text.h"
+#include "window/application.h"
 #include "window/controls.h"
+#include "window/form.h"
+
+// A window shown once, with its own record. Exposed, it has its frame and its
+// final place.
+struct Shown {
+  explicit Shown(const NumberFormat& format = SystemNumberFormat());
+  UsartSettings settings{};
+  TForm1 form;
+};
 
 // What an error box showed.
 struct SeenBox {
@@ -17,6 +28,7 @@ struct SeenBox {
   QString text;
   Qt::TextFormat format;
   QStringList buttons;  // their texts, in the box's order
+  QWidget* owner;       // the box's parent window
 };
 
 // Runs action and closes every modal message box it opens, as a user would,
