@@ -80,7 +80,8 @@ TEST_F(FeedbackTest, RealTimerTicksOnceASecond) {
   EXPECT_FALSE(form.Timer1->isSingleShot());
   ASSERT_TRUE(form.Timer1->isActive());
   EXPECT_GE(form.Timer1->remainingTime(), 0);
-  EXPECT_LE(form.Timer1->remainingTime(), 1000);
+  // A coarse timer may fire up to 5% of its interval late.
+  EXPECT_LE(form.Timer1->remainingTime(), 1050);
 
   // A tick, without waiting a second for it.
   form.Timer1->stop();
