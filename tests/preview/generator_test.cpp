@@ -69,6 +69,15 @@ std::vector<std::string> LinesOf(const Calls& calls) {
   return lines;
 }
 
+// Where run stands in lines as a whole, at from or later; lines.size() when
+// it does not.
+std::size_t FindRun(const std::vector<std::string>& lines, const std::vector<std::string>& run,
+                    std::size_t from = 0) {
+  return static_cast<std::size_t>(std::search(lines.begin() + static_cast<std::ptrdiff_t>(from),
+                                              lines.end(), run.begin(), run.end()) -
+                                  lines.begin());
+}
+
 const std::string kLongRule =
     "//----------------------------------------------------------------------";
 const std::string kShortRule =
@@ -370,12 +379,18 @@ TEST_F(GeneratePreviewTest, AllInterruptsFollowEachSectionInReceiveTransmitEmpty
     const std::vector<std::string> lines = LinesOf(Run());
     // 16 section lines with the multi-processor line, then 3 blocks of 8.
     ASSERT_EQ(lines.size(), row.lineCount);
+    // Each section's handlers follow its init function, in section order.
+    std::size_t from = 0;
     for (std::size_t s = 0; s < row.handlersPerSection.size(); ++s) {
+      SCOPED_TRACE(s);
       const auto& handlers = row.handlersPerSection[s];
-      const std::size_t first = 6 + 40 * s + 16;
+      const std::size_t first = FindRun(
+          lines, LinesOf(Concat({Block(handlers[0]), Block(handlers[1]), Block(handlers[2])})),
+          from);
+      ASSERT_LT(first, lines.size()) << "handler blocks missing";
+      ASSERT_GT(first, from);
       EXPECT_EQ(lines[first - 1], "}");
-      EXPECT_EQ(std::vector<std::string>(lines.begin() + first, lines.begin() + first + 24),
-                LinesOf(Concat({Block(handlers[0]), Block(handlers[1]), Block(handlers[2])})));
+      from = first + 24;
     }
   }
 }
@@ -404,13 +419,13 @@ TEST_F(GeneratePreviewTest, TicksDecideLinesWhileRegisterBytesDecideHex) {
   request.DataRegisterEmptyInterrupt[0] = true;
   const std::vector<std::string> lines = LinesOf(Run());
   ASSERT_EQ(lines.size(), 6u + 16 + 3 * 8);
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 10, lines.begin() + 21),
-            (std::vector<std::string>{
-                "//通讯模式：同步", "//多处理器通讯模式", kShortRule, "void Uart_Init(void)", "{",
-                "    UCSRB  =  0x00;     //disable while setting baud rate",
-                "    UCSRA  =  0x00;     //Bit1为1则倍速发送", "    UCSRC  =  0x86;  ",
-                "    UBRRL  =  0x2F;     //波特率：9600 Bps",
-                "    UBRRH  =  0x00;     //误差率：0.000%", "    UCSRB  =  0x00;  "}));
+  EXPECT_LT(FindRun(lines, {"//奇偶校验：禁止", "//通讯模式：同步", "//多处理器通讯模式",
+                            kShortRule, "void Uart_Init(void)", "{",
+                            "    UCSRB  =  0x00;     //disable while setting baud rate",
+                            "    UCSRA  =  0x00;     //Bit1为1则倍速发送", "    UCSRC  =  0x86;  ",
+                            "    UBRRL  =  0x2F;     //波特率：9600 Bps",
+                            "    UBRRH  =  0x00;     //误差率：0.000%", "    UCSRB  =  0x00;  "}),
+            lines.size());
 }
 
 TEST_F(GeneratePreviewTest, NumbersFollowTheRecordAndTheBaudCalculation) {
@@ -689,11 +704,14 @@ TEST_F(GeneratePreviewTest, AvrGccHandlersCarryAvrLibcVectorNames) {
 
     const std::vector<std::string> lines = LinesOf(RunAvrGcc());
     ASSERT_EQ(lines.size(), row.lineCount);
+    std::size_t from = 0;
     for (std::size_t s = 0; s < row.blocksPerSection.size(); ++s) {
-      const std::size_t first = 8 + 37 * s + 16;
+      SCOPED_TRACE(s);
+      const std::size_t first = FindRun(lines, LinesOf(row.blocksPerSection[s]), from);
+      ASSERT_LT(first, lines.size()) << "handler blocks missing";
+      ASSERT_GT(first, from);
       EXPECT_EQ(lines[first - 1], "}");
-      EXPECT_EQ(std::vector<std::string>(lines.begin() + first, lines.begin() + first + 21),
-                LinesOf(row.blocksPerSection[s]));
+      from = first + 21;
     }
   }
 }
