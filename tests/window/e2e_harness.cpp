@@ -20,6 +20,11 @@ std::optional<QString> Tool(const QString& program, const QStringList& arguments
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+void StartChild(QProcess& process, const QString& program, const QStringList& arguments) {
+  process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  process.start(program, arguments);
+}
+
 bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
   QDeadlineTimer deadline(milliseconds);
   while (!deadline.hasExpired()) {
@@ -89,8 +94,7 @@ bool WindowManager::Stop() {
 }
 
 bool WindowManager::Start() {
-  process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-  process_.start(u"openbox"_s, {});
+  StartChild(process_, u"openbox"_s, {});
   return process_.waitForStarted() && WaitFor(&WindowManager::Running);
 }
 

@@ -37,6 +37,9 @@ inline constexpr QPoint kCrystalText(kOneUsartLayout.McuPanelLeft + 112 + 20, 8 
 inline constexpr QPoint kPane(kOneUsartLayout.PaneLeft + 40, 96 + 40);
 inline constexpr QPoint kPreviewButton(kOneUsartLayout.PreviewLeft + 36, 384 + 12);
 
+// Starts a child process that dies with the test program, however that ends.
+void StartChild(QProcess& process, const QString& program, const QStringList& arguments);
+
 // Runs an X tool to its end; gives its output, or nothing when it failed.
 std::optional<QString> Tool(const QString& program, const QStringList& arguments);
 

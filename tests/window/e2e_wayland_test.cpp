@@ -4,7 +4,6 @@
 // server's screen. Only the test's own windows are on that screen.
 
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -17,15 +16,17 @@
 #include <QRect>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
-#include <csignal>
-#include <functional>
 #include <memory>
 #include <optional>
+
+#include "tests/window/e2e_harness.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
+using e2e::StartChild;
+using e2e::Tool;
+using e2e::WaitFor;
 
 constexpr QRgb kBackground = 0x204060;  // weston's desktop, set in its configuration
 constexpr QSize kOutput(1024, 768);     // weston's output, at the X screen's top left
@@ -34,25 +35,7 @@ constexpr QSize kOutput(1024, 768);     // weston's output, at the X screen's to
 constexpr int kTitleBarHeight = 30;
 constexpr QPoint kMaximiseFromTopRight(-8 - 18 - 5 - 9, 15);
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000) {
-  for (int waited = 0; waited < milliseconds; waited += 50) {
-    if (condition()) return true;
-    QThread::msleep(50);
-  }
-  return condition();
-}
-
-// Dies with the test program, however that ends.
-void StartChild(QProcess& process, const QString& program, const QStringList& arguments) {
-  process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-  process.start(program, arguments);
-}
-
-bool Xdotool(const QStringList& arguments) {
-  QProcess process;
-  process.start(u"xdotool"_s, arguments);
-  return process.waitForFinished(10000) && process.exitCode() == 0;
-}
+bool Xdotool(const QStringList& arguments) { return Tool(u"xdotool"_s, arguments).has_value(); }
 
 QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
