@@ -9,13 +9,13 @@
 #include "settings/number_text.h"
 #include "settings/options.h"
 #include "settings/usart_settings.h"
+#include "tests/settings/record_fixture.h"
 
 // Expected values from exact rational arithmetic (tests/tools/exact_reference.py,
 // section "Baud planner"); verdicts per cell against CheckBaud itself.
 
 namespace {
 
-constexpr std::int32_t kFormerUbrr = 77;
 constexpr int kNormal = static_cast<int>(SpeedMode::Normal);
 constexpr int kDouble = static_cast<int>(SpeedMode::Double);
 
@@ -27,16 +27,7 @@ const std::vector<std::string> kCrystalItems{"1.0000",  "1.8432",  "2.0000",  "2
                                              "7.3728",  "8.0000",  "9.2160",  "10.0000", "11.0592",
                                              "12.0000", "14.0000", "14.7456", "16.0000"};
 
-class BaudPlannerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSettings(settings_);
-    settings_.Ubrr = {kFormerUbrr, kFormerUbrr};
-  }
-
-  UsartSettings settings_{};
-  const NumberFormat point_{};
-};
+using BaudPlannerTest = RecordTest;
 
 struct Cell {
   std::int32_t ubrr;
@@ -87,8 +78,8 @@ void ExpectCell(const BaudCheck& check, const Cell& want, SpeedMode speed) {
 }
 
 TEST_F(BaudPlannerTest, SixteenMHzAtBothSpeedsMatchesTheExactReference) {
-  settings_.CrystalMHz = ParseReal("16", point_);
-  const std::vector<RatePlan> plans = PlanRates(settings_, 0, kBaudItems, point_);
+  SetCrystal("16");
+  const std::vector<RatePlan> plans = PlanRates(settings_, 0, kBaudItems, format_);
   ASSERT_EQ(plans.size(), std::size(kSixteenMHz));
   for (std::size_t i = 0; i < plans.size(); ++i) {
     const SixteenMHzRow& row = kSixteenMHz[i];
@@ -100,7 +91,7 @@ TEST_F(BaudPlannerTest, SixteenMHzAtBothSpeedsMatchesTheExactReference) {
 }
 
 TEST_F(BaudPlannerTest, SixteenMHzCrystalRowTakesTheBetterSpeed) {
-  const std::vector<CrystalPlan> plans = PlanCrystals(settings_, 1, {"16"}, kBaudItems, point_);
+  const std::vector<CrystalPlan> plans = PlanCrystals(settings_, 1, {"16"}, kBaudItems, format_);
   ASSERT_EQ(plans.size(), 1u);
   EXPECT_EQ(plans[0].CrystalText, "16");
   ASSERT_EQ(plans[0].ByRate.size(), std::size(kSixteenMHz));
@@ -129,19 +120,19 @@ TEST_F(BaudPlannerTest, EveryCellIsCheckBaudsAnswerForThatRateAndSpeed) {
   for (const Frame& frame : frames) {
     for (int channel : {0, 1}) {
       SCOPED_TRACE(std::string(frame.name) + ", channel " + std::to_string(channel));
-      SetUp();
-      settings_.CrystalMHz = ParseReal("14.7456", point_);
+      Reset();
+      SetCrystal("14.7456");
       SetCharacterSize(settings_, channel, frame.size);
       SetParity(settings_, channel, frame.parity);
       SetSynchronousMode(settings_, channel, frame.synchronous);
-      const std::vector<RatePlan> plans = PlanRates(settings_, channel, kBaudItems, point_);
+      const std::vector<RatePlan> plans = PlanRates(settings_, channel, kBaudItems, format_);
       ASSERT_EQ(plans.size(), kBaudItems.size());
       for (std::size_t i = 0; i < plans.size(); ++i) {
         for (SpeedMode speed : {N, U2X}) {
           UsartSettings record = settings_;
           SetBaudFromText(record, channel, kBaudItems[i]);
           SetDoubleSpeed(record, channel, speed == U2X);
-          const BaudCheck want = CheckBaud(record, channel, point_);
+          const BaudCheck want = CheckBaud(record, channel, format_);
           const BaudCheck& got = plans[i].BySpeed[static_cast<int>(speed)];
           EXPECT_EQ(got.Verdict, want.Verdict) << kBaudItems[i];
           EXPECT_EQ(got.Error, want.Error) << kBaudItems[i];
@@ -157,7 +148,7 @@ TEST_F(BaudPlannerTest, EveryCellIsCheckBaudsAnswerForThatRateAndSpeed) {
 
 TEST_F(BaudPlannerTest, SynchronousModeKeepsNormalSpeedInTheCrystalTable) {
   SetSynchronousMode(settings_, 0, true);
-  const std::vector<CrystalPlan> plans = PlanCrystals(settings_, 0, {"16"}, {"4800"}, point_);
+  const std::vector<CrystalPlan> plans = PlanCrystals(settings_, 0, {"16"}, {"4800"}, format_);
   ASSERT_EQ(plans[0].ByRate.size(), 1u);
   // Double speed has the smaller error here, but nothing is graded.
   EXPECT_EQ(plans[0].ByRate[0].Verdict, BaudVerdict::NotApplicable);
@@ -167,7 +158,7 @@ TEST_F(BaudPlannerTest, SynchronousModeKeepsNormalSpeedInTheCrystalTable) {
 
 TEST_F(BaudPlannerTest, TextsThatFailGiveCellsWithTheMessage) {
   const std::vector<CrystalPlan> crystals =
-      PlanCrystals(settings_, 0, {"16", "abc", "0"}, {"9600", "12x", "0"}, point_);
+      PlanCrystals(settings_, 0, {"16", "abc", "0"}, {"9600", "12x", "0"}, format_);
   ASSERT_EQ(crystals.size(), 3u);
   struct {
     std::size_t crystal, rate;
@@ -191,7 +182,7 @@ TEST_F(BaudPlannerTest, TextsThatFailGiveCellsWithTheMessage) {
   }
   EXPECT_EQ(crystals[0].ByRate[0].Verdict, Good);  // 16 MHz at 9600 after the failures
 
-  const std::vector<RatePlan> rates = PlanRates(settings_, 1, {"9600", "", "0"}, point_);
+  const std::vector<RatePlan> rates = PlanRates(settings_, 1, {"9600", "", "0"}, format_);
   ASSERT_EQ(rates.size(), 3u);
   EXPECT_EQ(rates[0].BySpeed[kNormal].Verdict, Good);
   for (int speed : {kNormal, kDouble}) {
@@ -211,7 +202,7 @@ TEST_F(BaudPlannerTest, ACommaFormatReadsTheCrystalsAndWritesTheErrors) {
   EXPECT_EQ(plans[0].ByRate[0].Speed, U2X);
   EXPECT_EQ(plans[1].ByRate[0].FailureMessage, "'16.0000' is not a valid floating point value");
 
-  settings_.CrystalMHz = ParseReal("16", point_);
+  SetCrystal("16");
   const std::vector<RatePlan> rates = PlanRates(settings_, 0, {"115200"}, comma);
   EXPECT_EQ(rates[0].BySpeed[kNormal].Result->ErrorText, "-3,549");
   EXPECT_EQ(rates[0].BySpeed[kNormal].Verdict, Marginal);
@@ -222,8 +213,8 @@ TEST_F(BaudPlannerTest, TheRecordStaysAsItWasAfterWholeTables) {
   settings_.BaudRate = {19200, 115200};
   const UsartSettings before = settings_;
   for (int channel : {0, 1}) {
-    PlanRates(settings_, channel, kBaudItems, point_);
-    PlanCrystals(settings_, channel, kCrystalItems, kBaudItems, point_);
+    PlanRates(settings_, channel, kBaudItems, format_);
+    PlanCrystals(settings_, channel, kCrystalItems, kBaudItems, format_);
   }
   EXPECT_EQ(settings_, before);
 }

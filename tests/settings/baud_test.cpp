@@ -7,6 +7,7 @@
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/failure_text.h"
+#include "tests/settings/record_fixture.h"
 
 // Expected values beyond the hand-checked rows come from exact rational
 // arithmetic in tests/tools/exact_reference.py.
@@ -15,20 +16,11 @@ namespace {
 
 constexpr int kNormal = 2;
 constexpr int kDouble = 1;
-constexpr std::int32_t kFormerUbrr = 77;
 
-class ComputeBaudTest : public ::testing::Test {
+class ComputeBaudTest : public RecordTest {
  protected:
-  void SetUp() override { Reset(); }
-
-  void Reset() {
-    ResetSettings(settings_);
-    settings_.Ubrr = {kFormerUbrr, kFormerUbrr};
-  }
-
-  // The crystal as the window's parser reads the shown text.
   void Configure(int channel, const std::string& crystal, std::int32_t baud, int divisor) {
-    settings_.CrystalMHz = ParseReal(crystal, format_);
+    SetCrystal(crystal);
     settings_.BaudRate[channel] = baud;
     settings_.SpeedDivisor[channel] = divisor;
   }
@@ -36,9 +28,6 @@ class ComputeBaudTest : public ::testing::Test {
   std::string FailureOf(int channel) {
     return FailureText([&] { ComputeBaud(settings_, channel, format_); });
   }
-
-  UsartSettings settings_{};
-  NumberFormat format_{};
 };
 
 struct BaudRow {

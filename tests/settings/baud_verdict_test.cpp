@@ -8,6 +8,7 @@
 #include "settings/number_text.h"
 #include "settings/options.h"
 #include "settings/usart_settings.h"
+#include "tests/settings/record_fixture.h"
 
 // Limits come from the data sheets' receiver tables; results of the baud
 // calculation from exact rational arithmetic (tests/tools/exact_reference.py,
@@ -15,32 +16,20 @@
 
 namespace {
 
-constexpr std::int32_t kFormerUbrr = 77;
-
 // List indexes of the window's character-size and parity boxes.
 constexpr int k5Bits = 0, k6Bits = 1, k7Bits = 2, k8Bits = 3, k9Bits = 4;
 constexpr int kNoParity = 0, kReservedParity = 1, kEven = 2, kOdd = 3;
 
-class CheckBaudTest : public ::testing::Test {
+class CheckBaudTest : public RecordTest {
  protected:
-  void SetUp() override { Reset(); }
-
-  void Reset() {
-    ResetSettings(settings_);
-    settings_.Ubrr = {kFormerUbrr, kFormerUbrr};
-  }
-
   void Configure(int channel, const std::string& crystal, std::int32_t baud, SpeedMode speed,
                  int size = k8Bits, int parity = kNoParity) {
-    settings_.CrystalMHz = ParseReal(crystal, format_);
+    SetCrystal(crystal);
     settings_.BaudRate[channel] = baud;
     SetDoubleSpeed(settings_, channel, speed == SpeedMode::Double);
     SetCharacterSize(settings_, channel, size);
     SetParity(settings_, channel, parity);
   }
-
-  UsartSettings settings_{};
-  NumberFormat format_{};
 };
 
 // At 100000 baud with UBRR 0 the real rate is f / 16 (f / 8 at double speed).
