@@ -10,6 +10,7 @@
 #include "settings/baud_planner.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
+#include "tests/preview/request_for.h"
 
 // The work of one press of the preview button, without the window.
 
@@ -40,13 +41,7 @@ void BM_TwoChannelPreview(benchmark::State& state) {
   settings.CrystalMHz = ParseReal("14.7456", NumberFormat{});
   settings.BaudRate = {115200, 38400};
   settings.RegB = {RXCIE | TXCIE | UDRIE | RXEN | TXEN, RXCIE | RXEN | TXEN};
-  const PreviewRequest request{.McuText = "ATMega128",
-                               .UartTicked = {true, true},
-                               .CharSizeText = {"8位", "8位"},
-                               .ParityText = {"禁止", "禁止"},
-                               .RxCompleteInterrupt = {true, true},
-                               .TxCompleteInterrupt = {true, false},
-                               .DataRegisterEmptyInterrupt = {true, false}};
+  const PreviewRequest request = RequestFor(settings, "ATMega128");
   CountingSink sink;
   for (auto _ : state) {
     GeneratePreview(request, settings, sink);

@@ -16,6 +16,7 @@
 #include "preview/generator.h"
 #include "settings/options.h"
 #include "settings/usart_settings.h"
+#include "tests/preview/request_for.h"
 
 namespace {
 
@@ -85,15 +86,8 @@ class AvrCompileTest : public ::testing::TestWithParam<Mcu> {
   }
 
   std::string Fragment(CodeStyle style) {
-    PreviewRequest request{.McuText = GetParam().text,
-                           .UartTicked = {true, true},
-                           .CharSizeText = {"8位", "8位"},
-                           .ParityText = {"禁止", "禁止"},
-                           .RxCompleteInterrupt = {true, true},
-                           .TxCompleteInterrupt = {true, true},
-                           .DataRegisterEmptyInterrupt = {true, true}};
     TextSink sink;
-    GeneratePreview(request, settings, sink, style);
+    GeneratePreview(RequestFor(settings, GetParam().text), settings, sink, style);
     return sink.Text;
   }
 

@@ -15,6 +15,7 @@
 #include "preview/request.h"
 #include "settings/options.h"
 #include "settings/usart_settings.h"
+#include "tests/preview/request_for.h"
 #include "tests/window/examples.h"
 #include "tests/window/helpers.h"
 #include "window/form.h"
@@ -137,13 +138,8 @@ TEST_F(AvrGccCopyTest, CopiesThePreviewedChoicesNotTheCurrentOnes) {
   SetTxCompleteInterrupt(previewed, 1, true);
   SetDataRegisterEmptyInterrupt(previewed, 1, true);
   SetParity(previewed, 1, 2);
-  const PreviewRequest request{.McuText = "ATMega128",
-                               .UartTicked = {true, true},
-                               .CharSizeText = {"8位", "8位"},
-                               .ParityText = {"禁止", "偶校验"},
-                               .RxCompleteInterrupt = {true, false},
-                               .TxCompleteInterrupt = {false, true},
-                               .DataRegisterEmptyInterrupt = {false, true}};
+  PreviewRequest request = RequestFor(previewed, "ATMega128");
+  request.ParityText[1] = "偶校验";
   TextSink expected;
   GeneratePreview(request, previewed, expected, CodeStyle::AvrGcc);
   ASSERT_EQ(previewed.Ubrr, (ChannelPair{47, 47}));  // 7.3728 MHz / 16 / 9600 - 1
@@ -212,10 +208,8 @@ TEST_F(AvrGccCopyTest, APreviewThatFailsInItsSecondSectionCopiesTheFirst) {
   UsartSettings previewed{};
   ResetSettings(previewed);
   SelectMcu(previewed, "ATMega64");
-  const PreviewRequest request{.McuText = "ATMega64",
-                               .UartTicked = {true, false},
-                               .CharSizeText = {"8位", "8位"},
-                               .ParityText = {"禁止", "禁止"}};
+  PreviewRequest request = RequestFor(previewed, "ATMega64");
+  request.UartTicked[1] = false;  // its section failed
   TextSink expected;
   GeneratePreview(request, previewed, expected, CodeStyle::AvrGcc);
   EXPECT_EQ(Clipboard(), QString::fromStdString(expected.Text));
