@@ -1,11 +1,14 @@
 #include "window/icon.h"
 
+#include <png.h>
+
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QSysInfo>
 #include <cstddef>
 
 namespace {
@@ -36,9 +39,22 @@ QIcon AppIcon() {
 }
 
 QImage ReadPng(const QString& path) {
-  QImageReader reader(path, "png");
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.constData(), std::size_t(bytes.size())))
+    return {};
+  // QImage's ARGB32 is one 0xAARRGGBB word a pixel, whatever the byte order.
+  png.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  QImage image(int(png.width), int(png.height), QImage::Format_ARGB32);
+  if (image.isNull() || !png_image_finish_read(&png, nullptr, image.bits(),
+                                               png_int_32(image.bytesPerLine()), nullptr)) {
+    png_image_free(&png);
+    return {};
+  }
+  return image;
 }
 
 void PreloadStylePixmaps() {

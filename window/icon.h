@@ -9,9 +9,9 @@
 // build time and built into the program.
 QIcon AppIcon();
 
-// A PNG read with Qt's own reader. Left to guess the format, Qt's image
-// reader first loads every image plugin installed (svg, jpeg, gif...) to
-// ask it; this one loads none.
+// A PNG read with libpng, which Qt links already; a null image where it
+// cannot be read. Qt's image reader, even told the format, first opens every
+// image plugin installed (svg, jpeg, gif...) to read its metadata.
 QImage ReadPng(const QString& path);
 
 // Puts the pictures that Qt's Fusion style draws with into the pixmap

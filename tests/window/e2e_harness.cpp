@@ -103,8 +103,9 @@ WindowManager::~WindowManager() {
   process_.waitForFinished();
 }
 
-Program::Program(const QProcessEnvironment& environment) {
+Program::Program(const QProcessEnvironment& environment, const QString& errorFile) {
   process_.setProcessEnvironment(environment);
+  if (!errorFile.isEmpty()) process_.setStandardErrorFile(errorFile);
   process_.start(QStringLiteral(USARTCFG_PROGRAM), {});
 }
 

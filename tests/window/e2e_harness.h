@@ -94,8 +94,10 @@ class WindowManager {
 // The built program, started on the test's display.
 class Program {
  public:
+  // errorFile, where given, takes what the program writes to stderr.
   explicit Program(
-      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+      const QString& errorFile = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

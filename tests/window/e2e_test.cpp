@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <utility>
 
 #include "tests/window/e2e_harness.h"
@@ -22,11 +23,17 @@ QString MappedFiles(qint64 pid) {
   return QString::fromUtf8(maps.readAll());
 }
 
-// Its pictures (icon, style) are PNGs that Qt reads itself; an image or
+// Its pictures (icon, style) are PNGs read with libpng; an image or
 // icon-engine plugin (svg pulls in Qt Svg, jpeg libjpeg) would only cost
-// start-up time and memory.
+// start-up time and memory, and so would opening each plugin of the folder
+// to read its metadata, which Qt's own image reader does.
 TEST(EndToEnd, ShowingTheWindowLoadsNoImagePlugin) {
-  Program program;
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString log = folder.filePath(u"stderr"_s);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"QT_DEBUG_PLUGINS"_s, u"1"_s);
+  Program program(environment, log);
   ASSERT_TRUE(program.Framed());
   // The title's first turn comes a second after the show, well past the
   // first paint.
@@ -39,6 +46,13 @@ TEST(EndToEnd, ShowingTheWindowLoadsNoImagePlugin) {
   ASSERT_TRUE(maps.contains(u"/platforms/libqxcb.so"_s)) << "not the program's map";
   EXPECT_FALSE(maps.contains(u"/imageformats/"_s)) << maps.toStdString();
   EXPECT_FALSE(maps.contains(u"/iconengines/"_s)) << maps.toStdString();
+
+  QFile debug(log);
+  ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
+  const QString scans = QString::fromUtf8(debug.readAll());
+  ASSERT_TRUE(scans.contains(u"/platforms"_s)) << "Qt wrote no plugin log";
+  EXPECT_FALSE(scans.contains(u"/imageformats"_s)) << scans.toStdString();
+  EXPECT_FALSE(scans.contains(u"/iconengines"_s)) << scans.toStdString();
 }
 
 TEST(EndToEnd, OuterWidthFromTheFirstShowAndAcrossMcuChanges) {

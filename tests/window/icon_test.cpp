@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
 #include <QSize>
+#include <QTemporaryFile>
 #include <algorithm>
 
 #include "settings/usart_settings.h"
 #include "window/form.h"
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // The sizes the icon theme gets; the window must offer the same pictures.
 const QList<QSize> kThemeSizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
@@ -63,6 +68,34 @@ TEST(AppIcon, IsTheWindowsIcon) {
   UsartSettings settings{};
   TForm1 form(settings);
   EXPECT_EQ(form.windowIcon().pixmap(32).toImage(), AppIcon().pixmap(32).toImage());
+}
+
+// libpng and Qt's own reader must see the same pixels, in the built-in icon
+// and in the picture the style draws group boxes with.
+TEST(ReadPng, GivesWhatQtsReaderGives) {
+  QStringList paths;
+  const QDir renderings(u":/icon"_s);
+  for (const QString& name : renderings.entryList(QDir::Files)) paths << renderings.filePath(name);
+  paths << u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s;
+  ASSERT_GE(paths.size(), 2);
+  for (const QString& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    const QImage ours = ReadPng(path);
+    const QImage qts = QImageReader(path).read();
+    ASSERT_FALSE(qts.isNull());
+    ASSERT_EQ(ours.size(), qts.size());
+    EXPECT_EQ(ours.convertToFormat(QImage::Format_ARGB32),
+              qts.convertToFormat(QImage::Format_ARGB32));
+  }
+}
+
+TEST(ReadPng, NullForWhatIsNoPng) {
+  EXPECT_TRUE(ReadPng(u":/no/such.png"_s).isNull());
+  QTemporaryFile notPng;
+  ASSERT_TRUE(notPng.open());
+  notPng.write("\x89PNG\r\n\x1a\n but then no header");
+  notPng.close();
+  EXPECT_TRUE(ReadPng(notPng.fileName()).isNull());
 }
 
 }  // namespace
