@@ -11,8 +11,8 @@
 #include "settings/usart_settings.h"
 #include "tests/settings/record_fixture.h"
 
-// Expected values from exact rational arithmetic (tests/tools/exact_reference.py,
-// section "Baud planner"); verdicts per cell against CheckBaud itself.
+// The 16 MHz table is written by tests/tools/exact_reference.py (exact rational
+// arithmetic) into tests/settings/golden; verdicts per cell against CheckBaud itself.
 
 namespace {
 
@@ -50,21 +50,7 @@ constexpr auto U2X = SpeedMode::Double;
 
 // 8N1; the published data-sheet table rounds these to one decimal.
 const SixteenMHzRow kSixteenMHz[] = {
-    {"300", {3332, 300, "0.000", Good}, {6666, 299, "-0.333", OutOfRange}, N},
-    {"600", {1666, 599, "-0.167", Good}, {3332, 600, "0.000", Good}, U2X},
-    {"1200", {832, 1200, "0.000", Good}, {1666, 1199, "-0.083", Good}, N},
-    {"2400", {416, 2398, "-0.083", Good}, {832, 2400, "0.000", Good}, U2X},
-    {"4800", {207, 4807, "0.146", Good}, {416, 4796, "-0.083", Good}, U2X},
-    {"9600", {103, 9615, "0.156", Good}, {207, 9615, "0.156", Good}, N},  // a tie stays normal
-    {"14400", {68, 14492, "0.639", Good}, {138, 14388, "-0.083", Good}, U2X},
-    {"19200", {51, 19230, "0.156", Good}, {103, 19230, "0.156", Good}, N},
-    {"28800", {34, 28571, "-0.795", Good}, {68, 28985, "0.642", Good}, U2X},
-    {"38400", {25, 38461, "0.159", Good}, {51, 38461, "0.159", Good}, N},
-    {"43000", {22, 43478, "1.112", Good}, {46, 42553, "-1.040", Good}, U2X},
-    {"56000", {17, 55555, "-0.795", Good}, {35, 55555, "-0.795", Good}, N},
-    {"57600", {16, 58823, "2.123", Marginal}, {34, 57142, "-0.795", Good}, U2X},
-    {"76800", {12, 76923, "0.160", Good}, {25, 76923, "0.160", Good}, N},
-    {"115200", {8, 111111, "-3.549", Marginal}, {16, 117647, "2.124", Marginal}, U2X},
+#include "tests/settings/golden/planner_16mhz.inc"
 };
 
 void ExpectCell(const BaudCheck& check, const Cell& want, SpeedMode speed) {

@@ -12,9 +12,9 @@
 
 #include "tests/failure_text.h"
 
-// Values that are not plain decimal literals were derived with exact rational
-// arithmetic in tests/tools/exact_reference.py, which also gives the extended value
-// nearest to a decimal literal as the Extended::Binary form written here.
+// The FixedText and GeneralText tables are written by tests/tools/exact_reference.py
+// (exact rational arithmetic) into tests/settings/golden; other values that are not
+// plain decimal literals were derived with it too.
 
 namespace {
 
@@ -40,48 +40,7 @@ struct FixedCase {
 
 const std::vector<FixedCase>& FixedCases() {
   static const std::vector<FixedCase> cases = {
-      {"pads one digit", 7, 2, 0, " 7"},
-      {"two digits fill the width", 47, 2, 0, "47"},
-      {"longer text stays whole", Extended::Binary(0xF6CCCCCCCCCCCCCD, -57), 2, 0, "123"},
-      {"half rounds up", 0.5, 2, 0, " 1"},
-      {"half rounds away, not to even", 2.5, 2, 0, " 3"},
-      {"negative half rounds away", -0.5, 2, 0, "-1"},
-      {"negative below half", -1.25, 2, 0, "-1"},
-      {"negative half of odd", -1.5, 2, 0, "-2"},
-      {"negative rounding to zero has no sign", -Extended::Binary(0x999999999999999A, -65), 2, 0,
-       " 0"},
-      {"zero with decimals", 0, 2, 3, "0.000"},
-      {"negative zero", -0.0, 2, 3, "0.000"},
-      {"tiny negative rounds to unsigned zero", -Extended::Binary(0xD1B71758E219652C, -75), 2, 3,
-       "0.000"},
-      {"double just above -0.0005 rounds away", -0.0005, 2, 3, "-0.001"},
-      {"exact tie in the fraction", 0.0625, 2, 3, "0.063"},
-      {"exact tie after three decimals", 0.15625, 2, 3, "0.156"},
-      {"1e18 has no fixed form", 1e18, 2, 0, "1E18"},
-      {"exponent gets decimals digits", 1e18, 2, 3, "1E018"},
-      {"exponent form is padded to width", 1e20, 8, 2, "    1E20"},
-      {"width pads a longer fixed text", Extended::Binary(0xF6E978D4FDF3B646, -57), 12, 2,
-       "      123.46"},
-      {"integer part beyond the kept digits", 1234567.0, 2, 1, "1234567.0"},
-      // 18-digit form ties go to even before the half-away rounding.
-      {"18-digit tie to even stays", Extended::Binary(0xDE0B6B3A763FFFE8, -4), 2, 0,
-       "999999999999999998"},
-      {"18-digit tie to even carries to 1E18", Extended::Binary(0xDE0B6B3A763FFFF8, -4), 2, 0,
-       "1E18"},
-      {"carry to a new digit", Extended::Binary(0x9FFDF3B645A1CAC1, -60), 2, 3, "10.000"},
-      {"carry from 99.5", 99.5, 2, 0, "100"},
-      {"the double nearest 9.9995 lies below", 9.9995, 2, 3, "9.999"},
-      {"binary value below the tie rounds up via 18 digits",
-       Extended::Binary(0x80083126E978D4FB, -62), 2, 3, "2.001"},
-      {"huge double", 1e300, 2, 0, "1.00000000000000005E300"},
-      {"huge negative double", -1e300, 2, 0, "-1.00000000000000005E300"},
-      {"no exponent padding above 4 decimals", 1e300, 2, 5, "1.00000000000000005E300"},
-      {"largest extended", Extended::Binary(0xFFFFFFFFFFFFFFFF, 16320), 2, 0,
-       "1.18973149535723177E4932"},
-      {"tiny double", 1e-300, 2, 3, "0.000"},
-      {"smallest extended subnormal", Extended::Binary(0x8000000000000000, -16508), 2, 18,
-       "0.000000000000000000"},
-      {"eighteen decimals", 0.125, 2, 18, "0.125000000000000000"},
+#include "tests/settings/golden/fixed_text.inc"
   };
   return cases;
 }
@@ -120,29 +79,7 @@ struct GeneralCase {
 
 TEST_F(NumberTextTest, GeneralTextKeepsFifteenDigitsInThreeForms) {
   const std::vector<GeneralCase> cases = {
-      {"crystal", 7.3728, "7.3728"},
-      {"one", 1, "1"},
-      {"ten", 10, "10"},
-      {"double crystal", 14.7456, "14.7456"},
-      {"sixteen", 16, "16"},
-      {"zero", 0, "0"},
-      {"negative zero", -0.0, "0"},
-      {"negative", -5, "-5"},
-      {"smallest plain fraction", 0.0001, "0.0001"},
-      {"below 1e-4 goes to exponent form", 0.00001, "1E-5"},
-      {"fraction with several digits", 0.00012345, "0.00012345"},
-      {"1e15 in exponent form", 1e15, "1E15"},
-      {"fifteen nines", 999999999999999.0, "999999999999999"},
-      {"sixteenth digit 5 rounds up", 1234567890123445.0, "1.23456789012345E15"},
-      {"1e20", 1e20, "1E20"},
-      {"0.1 double", 0.1, "0.1"},
-      {"mixed digits", 123456.789, "123456.789"},
-      {"huge double", 1e300, "1E300"},
-      {"tiny negative double", -1e-300, "-1E-300"},
-      {"tiny extended", Extended::Binary(0x9C3D73864F3805C0, -13351), "1E-4000"},
-      {"largest extended", Extended::Binary(0xFFFFFFFFFFFFFFFF, 16320), "1.18973149535723E4932"},
-      {"smallest extended subnormal", Extended::Binary(0x8000000000000000, -16508),
-       "3.64519953188247E-4951"},
+#include "tests/settings/golden/general_text.inc"
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
