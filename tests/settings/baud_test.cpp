@@ -69,16 +69,8 @@ TEST_F(ComputeBaudTest, ExtendedStepsGiveTheseResults) {
   }
 }
 
-struct FailureRow {
-  const char* name;
-  const char* crystal;
-  std::int32_t baud;
-  const char* message;
-  std::int32_t ubrrAfter;
-};
-
 TEST_F(ComputeBaudTest, FailuresLeaveUbrrAsStepsCompleted) {
-  const FailureRow rows[] = {
+  const BaudFailureRow rows[] = {
 #include "tests/settings/golden/compute_baud_failures.inc"
   };
   for (const auto& row : rows) {

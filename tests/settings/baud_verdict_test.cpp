@@ -175,33 +175,27 @@ TEST_F(CheckBaudTest, VerdictsInOrder) {
   }
 }
 
+// Every calculation that fails in ComputeBaud's own table, in either mode.
 TEST_F(CheckBaudTest, FailedCalculationsComeFirst) {
-  const struct {
-    const char* name;
-    const char* crystal;
-    std::int32_t baud;
-    bool synchronous;
-    const char* message;
-  } rows[] = {
-      {"zero baud", "7.3728", 0, false, "Floating point division by zero"},
-      {"zero baud in synchronous mode", "7.3728", 0, true, "Floating point division by zero"},
-      {"UBRR -1", "1", 125000, false, "Floating point division by zero"},
-      {"zero crystal", "0", 9600, false, "Invalid floating point operation"},
-      {"UBRR beyond 32 bits", "100000000", 300, false,
-       "'20833333332' is not a valid integer value"},
+  const BaudFailureRow rows[] = {
+#include "tests/settings/golden/compute_baud_failures.inc"
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    Reset();
-    Configure(1, row.crystal, row.baud, SpeedMode::Normal);
-    SetSynchronousMode(settings_, 1, row.synchronous);
+  for (const BaudFailureRow& row : rows) {
+    for (bool synchronous : {false, true}) {
+      SCOPED_TRACE(row.name + std::string(synchronous ? ", synchronous" : ""));
+      Reset();
+      Configure(1, row.crystal, row.baud, SpeedMode::Normal);
+      SetSynchronousMode(settings_, 1, synchronous);
+      const UsartSettings before = settings_;
 
-    const BaudCheck check = CheckBaud(settings_, 1, format_);
-    EXPECT_EQ(check.Verdict, BaudVerdict::Failed);
-    EXPECT_EQ(check.FailureMessage, row.message);
-    EXPECT_FALSE(check.Result);
-    EXPECT_FALSE(check.OtherSpeed);
-    EXPECT_EQ(check.D, 8);  // the frame is still known
+      const BaudCheck check = CheckBaud(settings_, 1, format_);
+      EXPECT_EQ(check.Verdict, BaudVerdict::Failed);
+      EXPECT_EQ(check.FailureMessage, row.message);
+      EXPECT_FALSE(check.Result);
+      EXPECT_FALSE(check.OtherSpeed);
+      EXPECT_EQ(check.D, 8);  // the frame is still known
+      EXPECT_EQ(settings_, before);
+    }
   }
 }
 

@@ -8,6 +8,16 @@
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 
+// A row of golden/compute_baud_failures.inc: a calculation at normal speed
+// that fails with this message, and the UBRR it leaves in the record.
+struct BaudFailureRow {
+  const char* name;
+  const char* crystal;
+  std::int32_t baud;
+  const char* message;
+  std::int32_t ubrrAfter;
+};
+
 // A record at its start values, with both UBRRs at a value no calculation
 // here gives, so a test sees which one a step stored.
 class RecordTest : public ::testing::Test {

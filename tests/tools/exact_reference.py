@@ -228,19 +228,27 @@ def verdict(result, divisor, d=8):
     return "Marginal" if low <= t <= high else "Bad"
 
 
+def planner_16mhz(baud):
+    """The planner's cells for 16 MHz, 8N1 at one rate: (UBRR, real rate, error
+    text, verdict) at normal and double speed, whether double speed is better,
+    and whether the two tie."""
+    rank = {"Good": 3, "Marginal": 2, "Bad": 1}
+    cells = []
+    for divisor in (2, 1):
+        r = compute_baud("16", baud, divisor)
+        cells.append((r[1], r[4], r[5].strip(), verdict(r, divisor)))
+    normal, double = cells
+    n, d = rank.get(normal[3], 0), rank.get(double[3], 0)
+    smaller, same = (abs(F(double[2])) < abs(F(normal[2])),
+                     abs(F(double[2])) == abs(F(normal[2])))
+    return normal, double, d > n or (d == n > 0 and smaller), d == n > 0 and same
+
+
 def planner_section():
     print("Baud planner: 16 MHz, 8N1, every baud item: (UBRR, real rate, error, verdict)"
           " at normal and double speed, and the better speed")
-    rank = {"Good": 3, "Marginal": 2, "Bad": 1}
     for baud in BAUD_ITEMS:
-        cells = []
-        for divisor in (2, 1):
-            r = compute_baud("16", baud, divisor)
-            cells.append((r[1], r[4], r[5].strip(), verdict(r, divisor)))
-        normal, double = cells
-        better = (rank.get(double[3], 0) > rank.get(normal[3], 0) or
-                  (rank.get(double[3], 0) == rank.get(normal[3], 0) > 0 and
-                   abs(F(double[2])) < abs(F(normal[2]))))
+        normal, double, better, _ = planner_16mhz(baud)
         print(" ", baud, normal, double, "double" if better else "normal")
 
 
@@ -332,17 +340,9 @@ def compute_baud_failures():
 
 
 def planner_rows():
-    rank = {"Good": 3, "Marginal": 2, "Bad": 1}
+    cell = lambda c: f"{{{c[0]}, {c[1]}, {cpp_string(c[2])}, {c[3]}}}"
     for baud in BAUD_ITEMS:
-        cells = []
-        for divisor in (2, 1):
-            r = compute_baud("16", baud, divisor)
-            cells.append((r[1], r[4], r[5].strip(), verdict(r, divisor)))
-        normal, double = cells
-        n, d = rank.get(normal[3], 0), rank.get(double[3], 0)
-        tie = d == n > 0 and abs(F(double[2])) == abs(F(normal[2]))
-        better = d > n or (d == n > 0 and abs(F(double[2])) < abs(F(normal[2])))
-        cell = lambda c: f"{{{c[0]}, {c[1]}, {cpp_string(c[2])}, {c[3]}}}"
+        normal, double, better, tie = planner_16mhz(baud)
         yield (f"{{{cpp_string(str(baud))}, {cell(normal)}, {cell(double)}, "
                f"{'U2X' if better else 'N'}}},{'  // a tie stays normal' if tie else ''}")
 
