@@ -147,6 +147,104 @@ const Calls kDefaultUnnumberedSection = {
     Line("}"),
 };
 
+// The avr-gcc form: the includes after the header, ISR() in place of the
+// pragma and the handler's head, nothing else changed.
+
+const Calls kIncludes = {Line("#include <avr/io.h>"), Line("#include <avr/interrupt.h>")};
+
+Calls AvrGccBlock(const std::string& title, const std::string& isr, const std::string& comment) {
+  return {Line(kShortRule), Line(title),   Line(kShortRule), Line(isr),
+          Line("{"),        Line(comment), Line("}")};
+}
+
+// A worked example: its choices, made from the start-up ones, and what the
+// preview writes after the header, the same in both forms but for the handlers.
+struct WorkedExample {
+  std::string mcu, crystal;
+  std::function<void(UsartSettings&, PreviewRequest&)> choose = [](UsartSettings&,
+                                                                   PreviewRequest&) {};
+  Calls sections;  // the UBRR fields and the init sections
+  Calls paneHandlers{}, avrGccHandlers{};
+  ChannelPair ubrrAfter{};
+};
+
+const WorkedExample kOneUsartDefaults{
+    .mcu = "ATMega16",
+    .crystal = "7.3728",
+    .sections = Concat({{Ubrr(0, "47")}, kDefaultUnnumberedSection}),
+    .ubrrAfter = {47, 0},
+};
+
+const WorkedExample kTwoUsartDefaults{
+    .mcu = "ATMega64",
+    .crystal = "7.3728",
+    .sections = {Ubrr(0, "47"),
+                 Line(kShortRule),
+                 Line("//串口0初始化子程序"),
+                 Line("//字符长度：8位"),
+                 Line("//奇偶校验：禁止"),
+                 Line("//通讯模式：异步"),
+                 Line(kShortRule),
+                 Line("void Uart0_Init(void)"),
+                 Line("{"),
+                 Line("    UCSR0B  =  0x00;     //disable while setting baud rate"),
+                 Line("    UCSR0A  =  0x00;     //Bit1为1则倍速发送"),
+                 Line("    UCSR0C  =  0x06;  "),
+                 Line("    UBRR0L  =  0x2F;     //波特率：9600 Bps"),
+                 Line("    UBRR0H  =  0x00;     //误差率：0.000%"),
+                 Line("    UCSR0B  =  0x00;  "),
+                 Line("}"),
+                 Ubrr(1, "47"),
+                 Line(kShortRule),
+                 Line("//串口1初始化子程序"),
+                 Line("//字符长度：8位"),
+                 Line("//奇偶校验：禁止"),
+                 Line("//通讯模式：异步"),
+                 Line(kShortRule),
+                 Line("void Uart1_Init(void)"),
+                 Line("{"),
+                 Line("    UCSR1B  =  0x00;     //disable while setting baud rate"),
+                 Line("    UCSR1A  =  0x00;     //Bit1为1则倍速发送"),
+                 Line("    UCSR1C  =  0x06;  "),
+                 Line("    UBRR1L  =  0x2F;     //波特率：9600 Bps"),
+                 Line("    UBRR1H  =  0x00;     //误差率：0.000%"),
+                 Line("    UCSR1B  =  0x00;  "),
+                 Line("}")},
+    .ubrrAfter = {47, 47},
+};
+
+const WorkedExample kOnlyUart1WithOptions{
+    .mcu = "ATMega128",
+    .crystal = "16",
+    .choose =
+        [](UsartSettings& settings, PreviewRequest& request) {
+          settings.CrystalMHz = 16;
+          settings.Ubrr[0] = 123;
+          request.UartTicked = {false, true};
+          settings.BaudRate[1] = 38400;
+          settings.SpeedDivisor[1] = 1;
+          settings.RegA[1] = 0x03;
+          settings.RegB[1] = 0x58;
+          settings.RegC[1] = 0x26;
+          request.ParityText[1] = "偶校验";
+          request.MultiProcessor[1] = true;
+          request.TxCompleteInterrupt[1] = true;
+        },
+    .sections = {Ubrr(1, "51"), Line(kShortRule), Line("//串口1初始化子程序"),
+                 Line("//字符长度：8位"), Line("//奇偶校验：偶校验"), Line("//通讯模式：异步"),
+                 Line("//多处理器通讯模式"), Line(kShortRule), Line("void Uart1_Init(void)"),
+                 Line("{"), Line("    UCSR1B  =  0x00;     //disable while setting baud rate"),
+                 Line("    UCSR1A  =  0x03;     //Bit1为1则倍速发送"),
+                 Line("    UCSR1C  =  0x26;  "),
+                 Line("    UBRR1L  =  0x33;     //波特率：38400 Bps"),
+                 Line("    UBRR1H  =  0x00;     //误差率：0.159%"), Line("    UCSR1B  =  0x58;  "),
+                 Line("}")},
+    .paneHandlers = Block(kNumbered1Handlers[1]),
+    .avrGccHandlers = AvrGccBlock("//串口1发送中断子程序", "ISR(USART1_TX_vect)",
+                                  "//Character has been transmitted"),
+    .ubrrAfter = {123, 51},
+};
+
 class GeneratePreviewTest : public ::testing::Test {
  protected:
   GeneratePreviewTest() { ResetSettings(settings); }
@@ -169,6 +267,21 @@ class GeneratePreviewTest : public ::testing::Test {
     return sink.calls;
   }
 
+  // Makes the example's choices and runs its preview in the given form; gives
+  // the calls after checking them and the UBRRs.
+  Calls RunExample(const WorkedExample& example, CodeStyle style) {
+    request.McuText = example.mcu;
+    if (IsDualUsartMcu(example.mcu)) UseDualMcu(example.mcu);
+    example.choose(settings, request);
+    const Calls calls = style == CodeStyle::AvrGcc ? RunAvrGcc() : Run();
+    const Calls header = Header(example.mcu, example.crystal);
+    EXPECT_EQ(calls, style == CodeStyle::AvrGcc
+                         ? Concat({header, kIncludes, example.sections, example.avrGccHandlers})
+                         : Concat({header, example.sections, example.paneHandlers}));
+    EXPECT_EQ(settings.Ubrr, example.ubrrAfter);
+    return calls;
+  }
+
   // Runs a preview that must fail; gives its message, the calls stay in sink.
   std::string RunFailing() {
     return FailureText([this] { GeneratePreview(request, settings, sink); });
@@ -183,79 +296,27 @@ class GeneratePreviewTest : public ::testing::Test {
 };
 
 TEST_F(GeneratePreviewTest, WorkedExampleOneUsartDefaults) {
-  EXPECT_EQ(Run(),
-            Concat({Header("ATMega16", "7.3728"), {Ubrr(0, "47")}, kDefaultUnnumberedSection}));
-  EXPECT_EQ(settings.Ubrr, (ChannelPair{47, 0}));
+  RunExample(kOneUsartDefaults, CodeStyle::Pragma);
 }
 
 TEST_F(GeneratePreviewTest, WorkedExampleTwoUsartDefaults) {
-  UseDualMcu("ATMega64");
-  const Calls expected = Concat({
-      Header("ATMega64", "7.3728"),
-      {Ubrr(0, "47"), Line(kShortRule), Line("//串口0初始化子程序"), Line("//字符长度：8位"),
-       Line("//奇偶校验：禁止"), Line("//通讯模式：异步"), Line(kShortRule),
-       Line("void Uart0_Init(void)"), Line("{"),
-       Line("    UCSR0B  =  0x00;     //disable while setting baud rate"),
-       Line("    UCSR0A  =  0x00;     //Bit1为1则倍速发送"), Line("    UCSR0C  =  0x06;  "),
-       Line("    UBRR0L  =  0x2F;     //波特率：9600 Bps"),
-       Line("    UBRR0H  =  0x00;     //误差率：0.000%"), Line("    UCSR0B  =  0x00;  "),
-       Line("}")},
-      {Ubrr(1, "47"), Line(kShortRule), Line("//串口1初始化子程序"), Line("//字符长度：8位"),
-       Line("//奇偶校验：禁止"), Line("//通讯模式：异步"), Line(kShortRule),
-       Line("void Uart1_Init(void)"), Line("{"),
-       Line("    UCSR1B  =  0x00;     //disable while setting baud rate"),
-       Line("    UCSR1A  =  0x00;     //Bit1为1则倍速发送"), Line("    UCSR1C  =  0x06;  "),
-       Line("    UBRR1L  =  0x2F;     //波特率：9600 Bps"),
-       Line("    UBRR1H  =  0x00;     //误差率：0.000%"), Line("    UCSR1B  =  0x00;  "),
-       Line("}")},
-  });
-  const Calls calls = Run();
-  EXPECT_EQ(calls, expected);
-  EXPECT_EQ(LinesOf(calls).size(), 36u);
-  EXPECT_EQ(settings.Ubrr, (ChannelPair{47, 47}));
+  EXPECT_EQ(LinesOf(RunExample(kTwoUsartDefaults, CodeStyle::Pragma)).size(), 36u);
 }
 
 TEST_F(GeneratePreviewTest, WorkedExampleOnlyUart1WithOptions) {
-  UseDualMcu("ATMega128");
-  settings.CrystalMHz = 16;
-  settings.Ubrr[0] = 123;
-  request.UartTicked = {false, true};
-  settings.BaudRate[1] = 38400;
-  settings.SpeedDivisor[1] = 1;
-  settings.RegA[1] = 0x03;
-  settings.RegB[1] = 0x58;
-  settings.RegC[1] = 0x26;
-  request.ParityText[1] = "偶校验";
-  request.MultiProcessor[1] = true;
-  request.TxCompleteInterrupt[1] = true;
+  RunExample(kOnlyUart1WithOptions, CodeStyle::Pragma);
+}
 
-  EXPECT_EQ(Run(), Concat({Header("ATMega128", "16"),
-                           {Ubrr(1, "51"),
-                            Line(kShortRule),
-                            Line("//串口1初始化子程序"),
-                            Line("//字符长度：8位"),
-                            Line("//奇偶校验：偶校验"),
-                            Line("//通讯模式：异步"),
-                            Line("//多处理器通讯模式"),
-                            Line(kShortRule),
-                            Line("void Uart1_Init(void)"),
-                            Line("{"),
-                            Line("    UCSR1B  =  0x00;     //disable while setting baud rate"),
-                            Line("    UCSR1A  =  0x03;     //Bit1为1则倍速发送"),
-                            Line("    UCSR1C  =  0x26;  "),
-                            Line("    UBRR1L  =  0x33;     //波特率：38400 Bps"),
-                            Line("    UBRR1H  =  0x00;     //误差率：0.159%"),
-                            Line("    UCSR1B  =  0x58;  "),
-                            Line("}"),
-                            Line(kShortRule),
-                            Line("//串口1发送中断子程序"),
-                            Line(kShortRule),
-                            Line("#pragma interrupt_handler Uart1_Tx_Isr:iv_USART1_TX"),
-                            Line("void Uart1_Tx_Isr(void)"),
-                            Line("{"),
-                            Line("//Character has been transmitted"),
-                            Line("}")}}));
-  EXPECT_EQ(settings.Ubrr, (ChannelPair{123, 51}));
+TEST_F(GeneratePreviewTest, AvrGccWorkedExampleOneUsartDefaults) {
+  RunExample(kOneUsartDefaults, CodeStyle::AvrGcc);
+}
+
+TEST_F(GeneratePreviewTest, AvrGccWorkedExampleTwoUsartDefaults) {
+  EXPECT_EQ(LinesOf(RunExample(kTwoUsartDefaults, CodeStyle::AvrGcc)).size(), 38u);
+}
+
+TEST_F(GeneratePreviewTest, AvrGccWorkedExampleOnlyUart1WithOptions) {
+  RunExample(kOnlyUart1WithOptions, CodeStyle::AvrGcc);
 }
 
 TEST_F(GeneratePreviewTest, OneUsartMcuIgnoresUart0TickAndChannel1) {
@@ -571,95 +632,6 @@ TEST_F(GeneratePreviewTest, NumbersUseTheRequestsDecimalSymbol) {
   ASSERT_NE(error, calls.end());
   EXPECT_NE(error->text.find("/误差率：-0,354%"), std::string::npos) << error->text;
   EXPECT_EQ(settings.Ubrr[0], 48);
-}
-
-// The avr-gcc form: the includes after the header, ISR() in place of the
-// pragma and the handler's head, nothing else changed.
-
-const Calls kIncludes = {Line("#include <avr/io.h>"), Line("#include <avr/interrupt.h>")};
-
-Calls AvrGccBlock(const std::string& title, const std::string& isr, const std::string& comment) {
-  return {Line(kShortRule), Line(title),   Line(kShortRule), Line(isr),
-          Line("{"),        Line(comment), Line("}")};
-}
-
-TEST_F(GeneratePreviewTest, AvrGccWorkedExampleOneUsartDefaults) {
-  EXPECT_EQ(
-      RunAvrGcc(),
-      Concat(
-          {Header("ATMega16", "7.3728"), kIncludes, {Ubrr(0, "47")}, kDefaultUnnumberedSection}));
-  EXPECT_EQ(settings.Ubrr, (ChannelPair{47, 0}));
-}
-
-TEST_F(GeneratePreviewTest, AvrGccWorkedExampleTwoUsartDefaults) {
-  UseDualMcu("ATMega64");
-  const Calls calls = RunAvrGcc();
-  EXPECT_EQ(
-      calls,
-      Concat({Header("ATMega64", "7.3728"),
-              kIncludes,
-              {Ubrr(0, "47"), Line(kShortRule), Line("//串口0初始化子程序"),
-               Line("//字符长度：8位"), Line("//奇偶校验：禁止"), Line("//通讯模式：异步"),
-               Line(kShortRule), Line("void Uart0_Init(void)"), Line("{"),
-               Line("    UCSR0B  =  0x00;     //disable while setting baud rate"),
-               Line("    UCSR0A  =  0x00;     //Bit1为1则倍速发送"), Line("    UCSR0C  =  0x06;  "),
-               Line("    UBRR0L  =  0x2F;     //波特率：9600 Bps"),
-               Line("    UBRR0H  =  0x00;     //误差率：0.000%"), Line("    UCSR0B  =  0x00;  "),
-               Line("}")},
-              {Ubrr(1, "47"), Line(kShortRule), Line("//串口1初始化子程序"),
-               Line("//字符长度：8位"), Line("//奇偶校验：禁止"), Line("//通讯模式：异步"),
-               Line(kShortRule), Line("void Uart1_Init(void)"), Line("{"),
-               Line("    UCSR1B  =  0x00;     //disable while setting baud rate"),
-               Line("    UCSR1A  =  0x00;     //Bit1为1则倍速发送"), Line("    UCSR1C  =  0x06;  "),
-               Line("    UBRR1L  =  0x2F;     //波特率：9600 Bps"),
-               Line("    UBRR1H  =  0x00;     //误差率：0.000%"), Line("    UCSR1B  =  0x00;  "),
-               Line("}")}}));
-  EXPECT_EQ(LinesOf(calls).size(), 38u);
-  EXPECT_EQ(settings.Ubrr, (ChannelPair{47, 47}));
-}
-
-TEST_F(GeneratePreviewTest, AvrGccWorkedExampleOnlyUart1WithOptions) {
-  UseDualMcu("ATMega128");
-  settings.CrystalMHz = 16;
-  settings.Ubrr[0] = 123;
-  request.UartTicked = {false, true};
-  settings.BaudRate[1] = 38400;
-  settings.SpeedDivisor[1] = 1;
-  settings.RegA[1] = 0x03;
-  settings.RegB[1] = 0x58;
-  settings.RegC[1] = 0x26;
-  request.ParityText[1] = "偶校验";
-  request.MultiProcessor[1] = true;
-  request.TxCompleteInterrupt[1] = true;
-
-  EXPECT_EQ(RunAvrGcc(),
-            Concat({Header("ATMega128", "16"),
-                    kIncludes,
-                    {Ubrr(1, "51"),
-                     Line(kShortRule),
-                     Line("//串口1初始化子程序"),
-                     Line("//字符长度：8位"),
-                     Line("//奇偶校验：偶校验"),
-                     Line("//通讯模式：异步"),
-                     Line("//多处理器通讯模式"),
-                     Line(kShortRule),
-                     Line("void Uart1_Init(void)"),
-                     Line("{"),
-                     Line("    UCSR1B  =  0x00;     //disable while setting baud rate"),
-                     Line("    UCSR1A  =  0x03;     //Bit1为1则倍速发送"),
-                     Line("    UCSR1C  =  0x26;  "),
-                     Line("    UBRR1L  =  0x33;     //波特率：38400 Bps"),
-                     Line("    UBRR1H  =  0x00;     //误差率：0.159%"),
-                     Line("    UCSR1B  =  0x58;  "),
-                     Line("}"),
-                     Line(kShortRule),
-                     Line("//串口1发送中断子程序"),
-                     Line(kShortRule),
-                     Line("ISR(USART1_TX_vect)"),
-                     Line("{"),
-                     Line("//Character has been transmitted"),
-                     Line("}")}}));
-  EXPECT_EQ(settings.Ubrr, (ChannelPair{123, 51}));
 }
 
 TEST_F(GeneratePreviewTest, AvrGccHandlersCarryAvrLibcVectorNames) {

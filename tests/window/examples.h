@@ -29,28 +29,11 @@ inline const QStringList kExample1{
     "}",
 };
 
-// The same choices in avr-gcc form, as the copy puts them on the clipboard.
-inline const QString kExample1AvrGcc =
-    "//----------------------------------------------------------------------\n"
-    "//程序由KestovaV1.0自动生成     \n"
-    "//MCU系统的处理器为：    ATMega16\n"
-    "//MCU系统的晶振频率：    7.3728 Mhz\n"
-    "//-------------------------------------------------------------------\n"
-    "\n"
-    "#include <avr/io.h>\n"
-    "#include <avr/interrupt.h>\n"
-    "//-------------------------------------------------------------------\n"
-    "//串口初始化子程序\n"
-    "//字符长度：8位\n"
-    "//奇偶校验：禁止\n"
-    "//通讯模式：异步\n"
-    "//-------------------------------------------------------------------\n"
-    "void Uart_Init(void)\n"
-    "{\n"
-    "    UCSRB  =  0x00;     //disable while setting baud rate\n"
-    "    UCSRA  =  0x00;     //Bit1为1则倍速发送\n"
-    "    UCSRC  =  0x86;  \n"
-    "    UBRRL  =  0x2F;     //波特率：9600 Bps\n"
-    "    UBRRH  =  0x00;     //误差率：0.000%\n"
-    "    UCSRB  =  0x00;  \n"
-    "}\n";
+// The same choices in avr-gcc form, as the copy puts them on the clipboard:
+// the includes after the header, and every line ended.
+inline const QString kExample1AvrGcc = (kExample1.mid(0, 6) +
+                                        QStringList{QStringLiteral("#include <avr/io.h>"),
+                                                    QStringLiteral("#include <avr/interrupt.h>")} +
+                                        kExample1.mid(6))
+                                           .join(u'\n') +
+                                       u'\n';
