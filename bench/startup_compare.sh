@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Start-up cost of the program against a bare Qt window, on an Xvfb of its
 # own with no window manager: PAIRS interleaved runs of each (the order
-# alternating), timed by startup_watch from exec to the window's map.
+# alternating), timed by startup_watch from exec to the window's map, and
+# as many again to its first paint.
 #   bench/startup_compare.sh [BUILD_DIR] [PAIRS]     (defaults: build 20)
-# Prints each side's medians and the median of the pairs' ratios. A report, not a check: the figures depend on the machine's load.
+# Prints each side's medians and the median of the pairs' ratios. A report,
+# not a check: the figures depend on the machine's load.
 set -euo pipefail
 
 build=${1:-build}
@@ -39,15 +41,18 @@ export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
 unset WAYLAND_DISPLAY
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-run() {  # run NAME PROGRAM: one timed start, its figures appended to NAME's file
-  "$watch" "$2" | tr ' ' '\n' | sed 's/^[a-z_]*=//' | paste -sd' ' >>"$work/$1"
+run() {  # run NAME MODE PROGRAM: one timed start, its figures appended to NAME.MODE
+  "$watch" --until "$2" "$3" | tr ' ' '\n' | sed 's/^[a-z_]*=//' | paste -sd' ' >>"$work/$1.$2"
 }
 # One untimed start each, so that both find their files in the page cache.
 "$watch" "$bare" >/dev/null
 "$watch" "$program" >/dev/null
+modes=(map paint)
 for i in $(seq "$pairs"); do
-  if ((i % 2)); then run bare "$bare"; run program "$program"
-  else run program "$program"; run bare "$bare"; fi
+  for mode in "${modes[@]}"; do
+    if ((i % 2)); then run bare $mode "$bare"; run program $mode "$program"
+    else run program $mode "$program"; run bare $mode "$bare"; fi
+  done
 done
 
 median() {  # median FILE COLUMN
@@ -55,14 +60,28 @@ median() {  # median FILE COLUMN
     END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 echo "start-up, median of $pairs interleaved pairs (Xvfb, no window manager; $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg))"
-printf '%-14s %10s %10s %12s\n' "" "wall ms" "CPU ms" "peak RSS MiB"
+printf '%-14s %32s   %32s\n' "" "to the map" "to the first paint"
+printf '%-14s' ""
+for mode in "${modes[@]}"; do printf ' %10s %10s %12s' "wall ms" "CPU ms" "peak RSS MiB"; done
+echo
 for side in bare program; do
-  printf '%-14s %10.1f %10.1f %12.1f\n' "$side" "$(median "$work/$side" 1)" \
-    "$(median "$work/$side" 2)" "$(awk "BEGIN {print $(median "$work/$side" 3) / 1024}")"
+  printf '%-14s' "$side"
+  for mode in "${modes[@]}"; do
+    f=$work/$side.$mode
+    printf ' %10.1f %10.1f %12.1f' "$(median "$f" 1)" "$(median "$f" 2)" \
+      "$(awk "BEGIN {print $(median "$f" 3) / 1024}")"
+  done
+  echo
 done
 # Each pair's own ratios, so that a load that comes and goes between pairs
 # cancels out; then their median.
-paste -d' ' "$work/program" "$work/bare" |
-  awk '{print $1 / $4, $2 / $5, $3 / $6}' >"$work/ratios"
-ratio() { printf '%.3f' "$(median "$work/ratios" "$1")"; }
-printf '%-14s %9sx %9sx %11sx\n' "program/bare" "$(ratio 1)" "$(ratio 2)" "$(ratio 3)"
+printf '%-14s' "program/bare"
+for mode in "${modes[@]}"; do
+  paste -d' ' "$work/program.$mode" "$work/bare.$mode" |
+    awk '{print $1 / $4, $2 / $5, $3 / $6}' >"$work/ratios.$mode"
+  for column in 1 2 3; do
+    width=$((column == 3 ? 11 : 9))
+    printf " %${width}.3fx" "$(median "$work/ratios.$mode" $column)"
+  done
+done
+echo

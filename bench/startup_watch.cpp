@@ -1,15 +1,18 @@
 // Starts a program on the X server in DISPLAY, waits until its first
-// top-level window is mapped, ends it and prints what the start cost:
+// top-level window is mapped (or, with --until paint, until the program
+// first draws into it once mapped), ends it and prints what the start cost:
 //
-//   startup_watch [--timeout SECONDS] PROGRAM [ARGS...]
+//   startup_watch [--timeout SECONDS] [--until map|paint] PROGRAM [ARGS...]
 //   -> wall_ms=212.40 cpu_ms=180.00 maxrss_kib=30512
 //
-// Wall time runs from just before the fork to the MapNotify; CPU time and
-// peak RSS are the child's own, from wait4. The child is killed at once so
-// that its shut-down is not counted. Meant for a server of its own with no
-// window manager: the top-level's MapNotify then comes to the root window.
+// Wall time runs from just before the fork to the MapNotify or the first
+// DamageNotify; CPU time and peak RSS are the child's own, from wait4. The
+// child is killed at once so that its shut-down is not counted. Meant for a
+// server of its own with no window manager: the top-level's CreateNotify and
+// MapNotify then come to the root window.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -56,11 +59,21 @@ int Fail(const std::string& message) {
 int main(int argc, char* argv[]) {
   int first = 1;
   double timeoutSeconds = 30;
-  if (argc > 2 && std::strcmp(argv[1], "--timeout") == 0) {
-    timeoutSeconds = std::atof(argv[2]);
-    first = 3;
+  bool untilPaint = false;
+  while (first + 1 < argc && argv[first][0] == '-') {
+    if (std::strcmp(argv[first], "--timeout") == 0) {
+      timeoutSeconds = std::atof(argv[first + 1]);
+    } else if (std::strcmp(argv[first], "--until") == 0 &&
+               (std::strcmp(argv[first + 1], "map") == 0 ||
+                std::strcmp(argv[first + 1], "paint") == 0)) {
+      untilPaint = std::strcmp(argv[first + 1], "paint") == 0;
+    } else {
+      break;
+    }
+    first += 2;
   }
-  if (first >= argc) return Fail("usage: startup_watch [--timeout SECONDS] PROGRAM [ARGS...]");
+  if (first >= argc || argv[first][0] == '-')
+    return Fail("usage: startup_watch [--timeout SECONDS] [--until map|paint] PROGRAM [ARGS...]");
 
   // A server just started may not take connections yet.
   Display* display = XOpenDisplay(nullptr);
@@ -69,6 +82,9 @@ int main(int argc, char* argv[]) {
     display = XOpenDisplay(nullptr);
   }
   if (!display) return Fail("cannot open the display");
+  int damageEvent = 0, damageError = 0;
+  if (untilPaint && !XDamageQueryExtension(display, &damageEvent, &damageError))
+    return Fail("the X server has no DAMAGE extension");
   const Window root = DefaultRootWindow(display);
   // Listening before the fork, so that no map can come first.
   XSelectInput(display, root, SubstructureNotifyMask);
@@ -87,21 +103,34 @@ int main(int argc, char* argv[]) {
   const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(timeoutSeconds));
   bool mapped = false;
-  Clock::time_point mapTime;
+  Window ours = None;
+  Clock::time_point endTime;
   int status = 0;
   rusage usage{};
   bool reaped = false;
-  while (!mapped) {
-    while (!mapped && XPending(display)) {
+  bool done = false;
+  while (!done) {
+    while (!done && XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type != MapNotify || event.xmap.override_redirect) continue;
-      mapTime = Clock::now();
-      // Another client's window on the same server is not ours.
-      const long pid = WindowPid(display, event.xmap.window);
-      mapped = pid == 0 || pid == child;
+      if (untilPaint && event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+        // Watched from its creation, so that no drawing after the map is missed.
+        XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+      } else if (!mapped && event.type == MapNotify && !event.xmap.override_redirect) {
+        // Another client's window on the same server is not ours.
+        const long pid = WindowPid(display, event.xmap.window);
+        if (pid != 0 && pid != child) continue;
+        mapped = true;
+        ours = event.xmap.window;
+        endTime = Clock::now();
+        done = !untilPaint;
+      } else if (mapped && event.type == damageEvent + XDamageNotify &&
+                 reinterpret_cast<const XDamageNotifyEvent&>(event).drawable == ours) {
+        endTime = Clock::now();
+        done = true;
+      }
     }
-    if (mapped) break;
+    if (done) break;
     if (wait4(child, &status, WNOHANG, &usage) == child) {
       reaped = true;
       break;
@@ -120,12 +149,13 @@ int main(int argc, char* argv[]) {
     }
   }
   XCloseDisplay(display);
-  if (!mapped) {
-    if (reaped) return Fail("the program ended without mapping a window");
-    return Fail("no window was mapped within the timeout");
+  if (!done) {
+    if (reaped) return Fail("the program ended before its window was mapped and drawn");
+    return Fail(mapped ? "the window was not drawn within the timeout"
+                       : "no window was mapped within the timeout");
   }
 
-  const double wall = std::chrono::duration<double, std::milli>(mapTime - start).count();
+  const double wall = std::chrono::duration<double, std::milli>(endTime - start).count();
   const double cpu = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
   std::printf("wall_ms=%.2f cpu_ms=%.2f maxrss_kib=%ld\n", wall, cpu, usage.ru_maxrss);
   return 0;

@@ -3,13 +3,14 @@
 #include <png.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QSysInfo>
 #include <cstddef>
+
+#include "window/icon_pixels.h"
 
 namespace {
 
@@ -30,11 +31,13 @@ QString CacheKeyHex(Number value) {
 }  // namespace
 
 QIcon AppIcon() {
-  // The build puts one PNG per size here; the sizes are the build's choice.
-  const QDir renderings(QStringLiteral(":/icon"));
   QIcon icon;
-  for (const QString& name : renderings.entryList(QDir::Files))
-    icon.addPixmap(QPixmap::fromImage(ReadPng(renderings.filePath(name))));
+  for (const IconPixels& rendering : kIconRenderings) {
+    // Already in the pixmap's own format: the pixmap shares the words.
+    const QImage image(reinterpret_cast<const uchar*>(rendering.argb), rendering.width,
+                       rendering.height, QImage::Format_ARGB32_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
   return icon;
 }
 

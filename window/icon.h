@@ -6,7 +6,7 @@
 
 // The program's icon, a chip with a serial line, at every size installed in
 // the icon theme (16 to 256 px). The PNGs are rendered from icon.svg at
-// build time and built into the program.
+// build time and built into the program as pixels.
 QIcon AppIcon();
 
 // A PNG read with libpng, which Qt links already; a null image where it

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <QList>
 #include <QSize>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <algorithm>
 
@@ -70,14 +70,30 @@ TEST(AppIcon, IsTheWindowsIcon) {
   EXPECT_EQ(form.windowIcon().pixmap(32).toImage(), AppIcon().pixmap(32).toImage());
 }
 
-// libpng and Qt's own reader must see the same pixels, in the built-in icon
-// and in the picture the style draws group boxes with.
-TEST(ReadPng, GivesWhatQtsReaderGives) {
+// The PNGs the build installs in the icon theme, one per size.
+QStringList ThemePngs() {
   QStringList paths;
-  const QDir renderings(u":/icon"_s);
-  for (const QString& name : renderings.entryList(QDir::Files)) paths << renderings.filePath(name);
-  paths << u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s;
-  ASSERT_GE(paths.size(), 2);
+  for (const QSize& size : kThemeSizes)
+    paths << u"%1/icon-%2.png"_s.arg(QStringLiteral(ICON_PNG_DIR)).arg(size.width());
+  return paths;
+}
+
+TEST(AppIcon, IsTheThemesPngsPixelForPixel) {
+  const QIcon icon = AppIcon();
+  for (const QString& path : ThemePngs()) {
+    SCOPED_TRACE(path.toStdString());
+    const QImage png = QImageReader(path).read();
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(icon.pixmap(png.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+              png.convertToFormat(QImage::Format_ARGB32));
+  }
+}
+
+// libpng and Qt's own reader must see the same pixels, in the icon and in
+// the picture the style draws group boxes with.
+TEST(ReadPng, GivesWhatQtsReaderGives) {
+  const QStringList paths = ThemePngs()
+                            << u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s;
   for (const QString& path : paths) {
     SCOPED_TRACE(path.toStdString());
     const QImage ours = ReadPng(path);
