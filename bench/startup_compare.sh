@@ -60,7 +60,7 @@ median() {  # median FILE COLUMN
     END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 echo "start-up, median of $pairs interleaved pairs (Xvfb, no window manager; $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg))"
-printf '%-14s %32s   %32s\n' "" "to the map" "to the first paint"
+printf '%-14s  %-34s %-34s\n' "" "to the map" "to the first paint"
 printf '%-14s' ""
 for mode in "${modes[@]}"; do printf ' %10s %10s %12s' "wall ms" "CPU ms" "peak RSS MiB"; done
 echo

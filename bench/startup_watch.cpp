@@ -12,6 +12,7 @@
 // MapNotify then come to the root window.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
@@ -47,6 +48,22 @@ long WindowPid(Display* display, Window window) {
     pid = *reinterpret_cast<long*>(data);
   if (data) XFree(data);
   return pid;
+}
+
+// Whether the window shows one colour only, as it does before the program
+// has drawn anything into it.
+bool OneColour(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return true;
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return true;
+  const unsigned long first = XGetPixel(image, 0, 0);
+  bool one = true;
+  for (int y = 0; one && y < image->height; ++y)
+    for (int x = 0; one && x < image->width; ++x) one = XGetPixel(image, x, y) == first;
+  XDestroyImage(image);
+  return one;
 }
 
 int Fail(const std::string& message) {
@@ -124,10 +141,17 @@ int main(int argc, char* argv[]) {
         ours = event.xmap.window;
         endTime = Clock::now();
         done = !untilPaint;
-      } else if (mapped && event.type == damageEvent + XDamageNotify &&
-                 reinterpret_cast<const XDamageNotifyEvent&>(event).drawable == ours) {
-        endTime = Clock::now();
-        done = true;
+      } else if (mapped && event.type == damageEvent + XDamageNotify) {
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        if (damage.drawable != ours) continue;
+        const Clock::time_point now = Clock::now();
+        XDamageSubtract(display, damage.damage, None, None);
+        // The server's fill of the background on the map is damage too;
+        // the program's own paint is the first that is not one colour.
+        if (!OneColour(display, ours)) {
+          endTime = now;
+          done = true;
+        }
       }
     }
     if (done) break;
