@@ -12,8 +12,9 @@ int main(int argc, char* argv[]) {
 
   UsartSettings settings{};  // every field zero until the first show
   TForm1 Form1(settings);
-  // The window's own icon, read once, is every other window's too.
-  QApplication::setWindowIcon(Form1.windowIcon());
   Form1.show();  // runs FormShow, then centres the window
+  // The window's own icon is every other window's too. Given after the show:
+  // before it, the X server would get the icon twice as the window is made.
+  QApplication::setWindowIcon(Form1.windowIcon());
   return application.exec();
 }

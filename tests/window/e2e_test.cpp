@@ -55,6 +55,17 @@ TEST(EndToEnd, ShowingTheWindowLoadsNoImagePlugin) {
   EXPECT_FALSE(scans.contains(u"/iconengines"_s)) << scans.toStdString();
 }
 
+TEST(EndToEnd, WindowCarriesTheIconAtEverySize) {
+  Program program;
+  ASSERT_TRUE(program.Framed());
+  // xprop reads a long property only in part unless told its length.
+  const QString icons =
+      Tool(u"xprop"_s, {u"-len"_s, u"100000000"_s, u"-id"_s, program.Window(), u"_NET_WM_ICON"_s})
+          .value_or(QString());
+  for (int size : {16, 32, 48, 64, 128, 256})
+    EXPECT_TRUE(icons.contains(u"Icon (%1 x %1):"_s.arg(size))) << size;
+}
+
 TEST(EndToEnd, OuterWidthFromTheFirstShowAndAcrossMcuChanges) {
   Program program;
   ASSERT_TRUE(program.Framed());
