@@ -20,11 +20,12 @@ BaudCheck CheckAtSpeed(UsartSettings& scratch, int channel, SpeedMode speed,
   return CheckBaud(scratch, channel, format);
 }
 
-// The rate set on the scratch record, or the parser's message.
-std::optional<std::string> TrySetBaud(UsartSettings& scratch, int channel,
-                                      const std::string& text) {
+// Runs a setting of the scratch record: nothing where it takes, the
+// parser's message where it fails.
+template <class Set>
+std::optional<std::string> FailureOf(Set set) {
   try {
-    SetBaudFromText(scratch, channel, text);
+    set();
   } catch (const Failure& failure) {
     return failure.Message();
   }
@@ -50,7 +51,7 @@ std::vector<RatePlan> PlanRates(const UsartSettings& settings, int channel,
   UsartSettings scratch = settings;
   for (const std::string& text : rateTexts) {
     RatePlan& plan = plans.emplace_back(RatePlan{text, {}});
-    if (const auto failure = TrySetBaud(scratch, channel, text)) {
+    if (const auto failure = FailureOf([&] { SetBaudFromText(scratch, channel, text); })) {
       plan.BySpeed = {FailedCheck(*failure), FailedCheck(*failure)};
       plan.BySpeed[1].Speed = SpeedMode::Double;
       continue;
@@ -71,14 +72,12 @@ std::vector<CrystalPlan> PlanCrystals(const UsartSettings& settings, int channel
   for (const std::string& crystal : crystalTexts) {
     CrystalPlan& plan = plans.emplace_back(CrystalPlan{crystal, {}});
     plan.ByRate.reserve(rateTexts.size());
-    std::optional<std::string> crystalFailure;
-    try {
-      SetCrystalFromText(scratch, crystal, format);
-    } catch (const Failure& failure) {
-      crystalFailure = failure.Message();
-    }
+    const std::optional<std::string> crystalFailure =
+        FailureOf([&] { SetCrystalFromText(scratch, crystal, format); });
     for (const std::string& rate : rateTexts) {
-      const auto failure = crystalFailure ? crystalFailure : TrySetBaud(scratch, channel, rate);
+      const auto failure = crystalFailure
+                               ? crystalFailure
+                               : FailureOf([&] { SetBaudFromText(scratch, channel, rate); });
       plan.ByRate.push_back(failure ? FailedCheck(*failure)
                                     : BetterSpeed(scratch, channel, format));
     }

@@ -3,6 +3,7 @@
 #include <sys/prctl.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
@@ -149,14 +150,18 @@ std::optional<Geometry> Program::Measure() const {
 }
 
 Geometry Program::Settled() const {
-  // Stopped changing: the same in two measurements a quarter second apart.
+  // Stopped changing: the same in every measurement for a quarter second.
   std::optional<Geometry> last = Measure();
+  QElapsedTimer unchanged;
+  unchanged.start();
   WaitFor([&] {
-    QThread::msleep(250);
     const std::optional<Geometry> now = Measure();
-    const bool same = now && now == last;
-    last = now;
-    return same;
+    if (!now || now != last) {
+      last = now;
+      unchanged.restart();
+      return false;
+    }
+    return unchanged.elapsed() >= 250;
   });
   return last.value_or(Geometry{});
 }
