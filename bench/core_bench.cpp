@@ -8,6 +8,7 @@
 #include "preview/sink.h"
 #include "settings/baud.h"
 #include "settings/baud_planner.h"
+#include "settings/item_lists.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/preview/request_for.h"
@@ -55,13 +56,8 @@ BENCHMARK(BM_TwoChannelPreview);
 void BM_CrystalTable(benchmark::State& state) {
   UsartSettings settings{};
   ResetSettings(settings);
-  const std::vector<std::string> crystals{"1.0000",  "1.8432",  "2.0000",  "2.4576",  "3.2768",
-                                          "3.6864",  "4.0000",  "4.6080",  "4.9152",  "6.0000",
-                                          "7.3728",  "8.0000",  "9.2160",  "10.0000", "11.0592",
-                                          "12.0000", "14.0000", "14.7456", "16.0000"};
-  const std::vector<std::string> rates{"300",   "600",   "1200",  "2400",  "4800",
-                                       "9600",  "14400", "19200", "28800", "38400",
-                                       "43000", "56000", "57600", "76800", "115200"};
+  const std::vector<std::string> crystals(kCrystalItems.begin(), kCrystalItems.end());
+  const std::vector<std::string> rates(kBaudItems.begin(), kBaudItems.end());
   for (auto _ : state)
     benchmark::DoNotOptimize(PlanCrystals(settings, 0, crystals, rates, NumberFormat{}));
 }

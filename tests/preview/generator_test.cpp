@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/item_lists.h"
 #include "settings/usart_settings.h"
 #include "tests/failure_text.h"
 
@@ -226,7 +227,7 @@ const WorkedExample kOnlyUart1WithOptions{
           settings.RegA[1] = 0x03;
           settings.RegB[1] = 0x58;
           settings.RegC[1] = 0x26;
-          request.ParityText[1] = "偶校验";
+          request.ParityText[1] = kParityItems[2];
           request.MultiProcessor[1] = true;
           request.TxCompleteInterrupt[1] = true;
         },
@@ -288,10 +289,11 @@ class GeneratePreviewTest : public ::testing::Test {
   }
 
   UsartSettings settings{};
-  PreviewRequest request{.McuText = "ATMega16",
-                         .UartTicked = {true, true},
-                         .CharSizeText = {"8位", "8位"},
-                         .ParityText = {"禁止", "禁止"}};
+  PreviewRequest request{
+      .McuText = "ATMega16",
+      .UartTicked = {true, true},
+      .CharSizeText = {"8位", "8位"},
+      .ParityText = {std::string(kParityItems[0]), std::string(kParityItems[0])}};
   RecordingSink sink;
 };
 
@@ -325,7 +327,7 @@ TEST_F(GeneratePreviewTest, OneUsartMcuIgnoresUart0TickAndChannel1) {
   settings.BaudRate[1] = 0;
   settings.Ubrr[1] = 123;
   request.CharSizeText[1] = "5位";
-  request.ParityText[1] = "奇校验";
+  request.ParityText[1] = kParityItems[3];
   request.Synchro[1] = request.MultiProcessor[1] = true;
   request.RxCompleteInterrupt[1] = request.TxCompleteInterrupt[1] = true;
   request.DataRegisterEmptyInterrupt[1] = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/item_lists.h"
 #include "settings/number_text.h"
 #include "settings/options.h"
 #include "settings/usart_settings.h"
@@ -19,13 +20,9 @@ namespace {
 constexpr int kNormal = static_cast<int>(SpeedMode::Normal);
 constexpr int kDouble = static_cast<int>(SpeedMode::Double);
 
-const std::vector<std::string> kBaudItems{"300",   "600",   "1200",  "2400",  "4800",
-                                          "9600",  "14400", "19200", "28800", "38400",
-                                          "43000", "56000", "57600", "76800", "115200"};
-const std::vector<std::string> kCrystalItems{"1.0000",  "1.8432",  "2.0000",  "2.4576",  "3.2768",
-                                             "3.6864",  "4.0000",  "4.6080",  "4.9152",  "6.0000",
-                                             "7.3728",  "8.0000",  "9.2160",  "10.0000", "11.0592",
-                                             "12.0000", "14.0000", "14.7456", "16.0000"};
+// The boxes' lists, as the window hands them to the planner.
+const std::vector<std::string> kBaudTexts(kBaudItems.begin(), kBaudItems.end());
+const std::vector<std::string> kCrystalTexts(kCrystalItems.begin(), kCrystalItems.end());
 
 using BaudPlannerTest = RecordTest;
 
@@ -65,7 +62,7 @@ void ExpectCell(const BaudCheck& check, const Cell& want, SpeedMode speed) {
 
 TEST_F(BaudPlannerTest, SixteenMHzAtBothSpeedsMatchesTheExactReference) {
   SetCrystal("16");
-  const std::vector<RatePlan> plans = PlanRates(settings_, 0, kBaudItems, format_);
+  const std::vector<RatePlan> plans = PlanRates(settings_, 0, kBaudTexts, format_);
   ASSERT_EQ(plans.size(), std::size(kSixteenMHz));
   for (std::size_t i = 0; i < plans.size(); ++i) {
     const SixteenMHzRow& row = kSixteenMHz[i];
@@ -77,7 +74,7 @@ TEST_F(BaudPlannerTest, SixteenMHzAtBothSpeedsMatchesTheExactReference) {
 }
 
 TEST_F(BaudPlannerTest, SixteenMHzCrystalRowTakesTheBetterSpeed) {
-  const std::vector<CrystalPlan> plans = PlanCrystals(settings_, 1, {"16"}, kBaudItems, format_);
+  const std::vector<CrystalPlan> plans = PlanCrystals(settings_, 1, {"16"}, kBaudTexts, format_);
   ASSERT_EQ(plans.size(), 1u);
   EXPECT_EQ(plans[0].CrystalText, "16");
   ASSERT_EQ(plans[0].ByRate.size(), std::size(kSixteenMHz));
@@ -111,21 +108,21 @@ TEST_F(BaudPlannerTest, EveryCellIsCheckBaudsAnswerForThatRateAndSpeed) {
       SetCharacterSize(settings_, channel, frame.size);
       SetParity(settings_, channel, frame.parity);
       SetSynchronousMode(settings_, channel, frame.synchronous);
-      const std::vector<RatePlan> plans = PlanRates(settings_, channel, kBaudItems, format_);
-      ASSERT_EQ(plans.size(), kBaudItems.size());
+      const std::vector<RatePlan> plans = PlanRates(settings_, channel, kBaudTexts, format_);
+      ASSERT_EQ(plans.size(), kBaudTexts.size());
       for (std::size_t i = 0; i < plans.size(); ++i) {
         for (SpeedMode speed : {N, U2X}) {
           UsartSettings record = settings_;
-          SetBaudFromText(record, channel, kBaudItems[i]);
+          SetBaudFromText(record, channel, kBaudTexts[i]);
           SetDoubleSpeed(record, channel, speed == U2X);
           const BaudCheck want = CheckBaud(record, channel, format_);
           const BaudCheck& got = plans[i].BySpeed[static_cast<int>(speed)];
-          EXPECT_EQ(got.Verdict, want.Verdict) << kBaudItems[i];
-          EXPECT_EQ(got.Error, want.Error) << kBaudItems[i];
-          EXPECT_EQ(got.D, want.D) << kBaudItems[i];
-          EXPECT_EQ(got.Limits, want.Limits) << kBaudItems[i];
+          EXPECT_EQ(got.Verdict, want.Verdict) << kBaudTexts[i];
+          EXPECT_EQ(got.Error, want.Error) << kBaudTexts[i];
+          EXPECT_EQ(got.D, want.D) << kBaudTexts[i];
+          EXPECT_EQ(got.Limits, want.Limits) << kBaudTexts[i];
           ASSERT_TRUE(got.Result);
-          EXPECT_EQ(got.Result->Ubrr, want.Result->Ubrr) << kBaudItems[i];
+          EXPECT_EQ(got.Result->Ubrr, want.Result->Ubrr) << kBaudTexts[i];
         }
       }
     }
@@ -199,8 +196,8 @@ TEST_F(BaudPlannerTest, TheRecordStaysAsItWasAfterWholeTables) {
   settings_.BaudRate = {19200, 115200};
   const UsartSettings before = settings_;
   for (int channel : {0, 1}) {
-    PlanRates(settings_, channel, kBaudItems, format_);
-    PlanCrystals(settings_, channel, kCrystalItems, kBaudItems, format_);
+    PlanRates(settings_, channel, kBaudTexts, format_);
+    PlanCrystals(settings_, channel, kCrystalTexts, kBaudTexts, format_);
   }
   EXPECT_EQ(settings_, before);
 }

@@ -12,6 +12,7 @@ as committed in tests/settings/golden:
 from fractions import Fraction as F
 import math
 import os
+import re
 import sys
 
 
@@ -211,8 +212,16 @@ def check_baud_section():
         print(" ", row, compute_baud(*row))
 
 
-BAUD_ITEMS = [300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 43000,
-              56000, 57600, 76800, 115200]
+def item_list(name):
+    """The texts of one of the boxes' lists, from their one home in settings/."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                          "settings", "item_lists.h")
+    with open(header, encoding="utf-8") as source:
+        found = re.search(name + r"\{(.*?)\};", source.read(), re.S)
+    return re.findall(r'"([^"]*)"', found.group(1))
+
+
+BAUD_ITEMS = [int(text) for text in item_list("kBaudItems")]
 
 
 def verdict(result, divisor, d=8):
