@@ -1,10 +1,14 @@
 #include "window/application.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "settings/failure.h"
+#include "window/failure_queue.h"
 #include "window/icon.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -37,12 +41,20 @@ void Application::Dispatch(QWidget* source, const std::function<void()>& handler
 }
 
 void Application::ReportFailure(QWidget* source, const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                  QString::fromStdString(MessageWithFullStop(message)), QMessageBox::Ok,
-                  source ? source->window() : nullptr);
-  // The message quotes what the user typed; "<b>" or "&lt;" there is text.
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  static FailureQueue failures;
+  // A box that waits for another may outlive its window.
+  const QPointer<QWidget> owner = source ? source->window() : nullptr;
+  failures.Report(MessageWithFullStop(message), [&owner](const std::string& text) {
+    // Text an input method holds back goes into its field now, while the box
+    // is not yet open: committed later, when the box takes the focus, it would
+    // run the field's handler again from inside the box.
+    QGuiApplication::inputMethod()->commit();
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    QString::fromStdString(text), QMessageBox::Ok, owner.data());
+    // The message quotes what the user typed; "<b>" or "&lt;" there is text.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+  });
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

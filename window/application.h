@@ -26,7 +26,8 @@ class Application : public QApplication {
 
   // The error box: error icon, the application's name as caption, the
   // message with its full stop, owned by source's window (by none without a
-  // source). Modal; returns when the user closes it.
+  // source). Modal; returns when the user closes it. Called while a box is
+  // open, it only queues the message for a box after that one.
   static void ReportFailure(QWidget* source, const std::string& message);
 
   // Last resort for an exception thrown in an event that bypassed Dispatch.

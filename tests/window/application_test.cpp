@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <algorithm>
 
 #include "settings/failure.h"
 #include "settings/number_text.h"
@@ -78,6 +80,50 @@ TEST(Dispatch, SomethingNotAnExceptionGetsTheGenericMessageAndTheProgramGoesOn) 
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
   EXPECT_EQ(boxes[0].text, u"An unknown error occurred."_s);
   EXPECT_TRUE(ranOn);
+}
+
+// A handler that fails while the error box is open (an input method that
+// commits its text again when the box takes the focus) must not open a box
+// inside the box: its message waits and follows once the box is closed.
+TEST(Dispatch, AFailureFromInsideTheErrorBoxOpensNoSecondBoxAndShowsAfterIt) {
+  QWidget window;
+  const auto openBoxes = [] {
+    int open = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+      open += qobject_cast<const QMessageBox*>(widget) && widget->isVisible();
+    return open;
+  };
+  const auto fail = [&window](const char* message) {
+    Application::Dispatch(&window, [message] { throw Failure(message); });
+  };
+  QStringList shown;
+  int mostOpen = 0;
+  bool fedInside = false;
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    if (!fedInside) {
+      fedInside = true;
+      fail("'960if' is not a valid integer value");
+      fail("'960if' is not a valid integer value");
+      fail("'960ifif' is not a valid integer value");
+    }
+    mostOpen = std::max(mostOpen, openBoxes());
+    shown << box->text();
+    box->done(QMessageBox::Ok);
+  });
+  closer.start();
+  fail("'960i' is not a valid integer value");
+  // The round is over: the next failure gets a box of its own again.
+  fail("Floating point overflow");
+  closer.stop();
+  EXPECT_EQ(mostOpen, 1);
+  EXPECT_EQ(shown, (QStringList{u"'960i' is not a valid integer value."_s,
+                                u"'960if' is not a valid integer value."_s,
+                                u"'960ifif' is not a valid integer value."_s,
+                                u"Floating point overflow."_s}));
 }
 
 // Two windows, the other one active: the box belongs to the window of the
