@@ -12,7 +12,7 @@ build=${1:-build}
 pairs=${2:-20}
 watch=$build/bench/startup_watch
 bare=$build/bench/bare_window
-program=$build/window/usartcfg
+program=$build/platform/qt/usartcfg
 for f in "$watch" "$bare" "$program"; do
   [[ -x $f ]] || { echo "startup_compare: $f is not built" >&2; exit 1; }
 done

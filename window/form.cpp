@@ -1,147 +1,51 @@
 #include "window/form.h"
 
-#include <QCheckBox>
-#include <QClipboard>
-#include <QDesktopServices>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QShowEvent>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QUrl>
-#include <QWindow>
 #include <algorithm>
 #include <utility>
 
 #include "preview/generator.h"
-#include "preview/request.h"
 #include "settings/baud_verdict.h"
+#include "settings/item_lists.h"
 #include "settings/options.h"
-#include "window/application.h"
-#include "window/baud_verdict_view.h"
-#include "window/icon.h"
+#include "window/baud_verdict_text.h"
 #include "window/site.h"
-#include "window/x11_frame.h"
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList McuItems() {
-  QStringList items;
-  for (const McuModel& model : kMcuModels)
-    items << QString::fromUtf8(model.Name.data(), static_cast<qsizetype>(model.Name.size()));
+std::vector<std::string> McuItems() {
+  std::vector<std::string> items;
+  for (const McuModel& model : kMcuModels) items.emplace_back(model.Name);
   return items;
 }
 
-// Written with "."; shown with the user's decimal symbol (CrystalItems).
-const QStringList kCrystalItems{
-    u"1.0000"_s,  u"1.8432"_s,  u"2.0000"_s,  u"2.4576"_s,  u"3.2768"_s, u"3.6864"_s, u"4.0000"_s,
-    u"4.6080"_s,  u"4.9152"_s,  u"6.0000"_s,  u"7.3728"_s,  u"8.0000"_s, u"9.2160"_s, u"10.0000"_s,
-    u"11.0592"_s, u"12.0000"_s, u"14.0000"_s, u"14.7456"_s, u"16.0000"_s};
-const QStringList kBaudItems{u"300"_s,   u"600"_s,   u"1200"_s,  u"2400"_s,  u"4800"_s,
-                             u"9600"_s,  u"14400"_s, u"19200"_s, u"28800"_s, u"38400"_s,
-                             u"43000"_s, u"56000"_s, u"57600"_s, u"76800"_s, u"115200"_s};
-const QStringList kParityItems{u"禁止"_s, u"保留"_s, u"偶校验"_s, u"奇校验"_s};
+template <std::size_t N>
+std::vector<std::string> Items(const std::array<std::string_view, N>& list) {
+  return {list.begin(), list.end()};
+}
+
 // "5位" to "9位": an item's index is its SetCharacterSize index.
-QStringList CharSizeItems() {
-  QStringList items;
-  for (const CharacterSize& size : kCharacterSizes) items << u"%1位"_s.arg(size.DataBits);
+std::vector<std::string> CharSizeItems() {
+  std::vector<std::string> items;
+  for (const CharacterSize& size : kCharacterSizes)
+    items.push_back(std::to_string(size.DataBits) + "位");
   return items;
 }
 
 // The crystal items in the format's decimal symbol, so that ParseReal, which
 // takes only that symbol, accepts every item of the list: "7,3728" where the
 // symbol is ",".
-QStringList CrystalItems(const NumberFormat& format) {
-  const QString separator = QString::fromStdString(format.Decimal);
-  QStringList items = kCrystalItems;
-  for (QString& item : items) item.replace(QLatin1Char('.'), separator);
+std::vector<std::string> CrystalItems(const NumberFormat& format) {
+  std::vector<std::string> items;
+  for (std::string_view item : kCrystalItems) {
+    const std::size_t point = item.find('.');
+    items.push_back(std::string(item.substr(0, point)) + format.Decimal +
+                    std::string(item.substr(point + 1)));
+  }
   return items;
 }
 
-// A single fixed border and a caption bar, for as long as the window manager
-// has not told us its own.
-const QMargins kAssumedFrame(3, 22, 3, 3);
-
-// States that a fixed-size window does not take.
-constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
-
-// The design's 11-pixel sans-serif. The window names its own families, so the
-// desktop's font (the platform theme's, fontconfig's preferred sans-serif)
-// never takes over and widens the Latin captions. Each family draws Latin and
-// Chinese alike: one font for a whole caption keeps Latin and Chinese text on
-// one baseline. WenQuanYi Micro Hei is the package the program depends on.
-QFont DesignFont() {
-  QFont font;
-  font.setFamilies({u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s, u"Source Han Sans SC"_s,
-                    u"WenQuanYi Zen Hei"_s, u"Droid Sans Fallback"_s});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  return font;
-}
-
-// Where a family that draws wider than WenQuanYi stands in, one pixel less at
-// a time for each control whose caption would not fit, down to this.
-constexpr int kSmallestPixelSize = 8;
-
-// The room a control's caption has, and the caption's need in the control's font.
-int CaptionRoom(const QWidget* control) {
-  if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
-    QStyleOptionButton option;
-    option.initFrom(box);
-    option.text = box->text();
-    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
-  }
-  if (qobject_cast<const QPushButton*>(control))
-    return control->width() - 2 * control->style()->pixelMetric(QStyle::PM_ButtonMargin);
-  if (const auto* combo = qobject_cast<const QComboBox*>(control))
-    return combo->lineEdit()->width();
-  return control->width();
-}
-
-bool CaptionFits(const QWidget* control) {
-  const QFontMetrics metrics = control->fontMetrics();
-  QStringList texts;
-  if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
-    for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
-  } else {
-    texts << control->property("text").toString();
-  }
-  for (const QString& text : texts) {
-    if (metrics.horizontalAdvance(text) > CaptionRoom(control)) return false;
-    // A label's text hangs from its top edge: its ink must end inside.
-    if (qobject_cast<const QLabel*>(control) &&
-        metrics.ascent() + metrics.tightBoundingRect(text).bottom() > control->height())
-      return false;
-  }
-  return true;
-}
-
-void FitCaption(QWidget* control) {
-  QFont font = control->font();
-  while (!CaptionFits(control) && font.pixelSize() > kSmallestPixelSize) {
-    font.setPixelSize(font.pixelSize() - 1);
-    control->setFont(font);
-  }
-}
-
-template <class Widget>
-Widget* Place(Widget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-void MakeBold(QWidget* widget) {
-  QFont font = widget->font();
-  font.setBold(true);
-  widget->setFont(font);
-}
-
-std::string Utf8(const QString& text) { return text.toStdString(); }
-
 // The tab order within a USART panel.
-QList<QWidget*> PanelTabOrder(const UsartControls& c) {
+std::vector<ui::Control*> PanelTabOrder(const UsartControls& c) {
   return {c.Uart,
           c.TwoStopBits,
           c.DoubleSpeed,
@@ -159,102 +63,89 @@ QList<QWidget*> PanelTabOrder(const UsartControls& c) {
           c.Synchro};
 }
 
+// The width the window is built with, before FormShow applies a layout.
+constexpr int kBuiltClientWidth = 780;
+
 }  // namespace
 
-TForm1::TForm1(UsartSettings& settings, NumberFormat format)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+TForm1::TForm1(ui::Toolkit& toolkit, UsartSettings& settings, std::optional<NumberFormat> format)
+    : Toolkit(toolkit),
+      Window(toolkit.NewForm(FirstTitle, kBuiltClientWidth, kClientHeight)),
       settings_(settings),
-      format_(std::move(format)) {
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromUtf8(FirstTitle));
-  setWindowIcon(AppIcon());
-  setFont(DesignFont());
-  setFixedSize(780, kClientHeight);  // as designed; FormShow sets the layout's width
-
+      format_(format ? std::move(*format) : toolkit.SystemNumberFormat()) {
+  ui::Form& form = *Window;
   const FormLayout& built = kOneUsartLayout;
-  Memo1 = Place(new ctl::Memo(this), built.PaneLeft, 96, 217, 281);
-  BitBtn1 =
-      Place(new ctl::Button(this, QStringLiteral("代码预览")), built.PreviewLeft, 384, 73, 25);
-  MakeBold(BitBtn1);
+  Memo1 = &toolkit.NewMemo(form, {built.PaneLeft, 96, 217, 281});
+  BitBtn1 = &toolkit.NewButton(form, "代码预览", {built.PreviewLeft, 384, 73, 25});
+  BitBtn1->SetBold(true);
 
-  CopyAvrGcc = new QAction(QStringLiteral("复制为 avr-gcc 代码"), Memo1);
-  CopyAvrGcc->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  CopyAvrGcc->setShortcutContext(Qt::WidgetShortcut);
-  Memo1->addAction(CopyAvrGcc);
-  CopyAvrGcc->setEnabled(false);  // the pane starts empty
+  CopyAvrGcc = &Memo1->AddMenuItem("复制为 avr-gcc 代码", "Ctrl+Shift+C");
+  CopyAvrGcc->SetEnabled(false);  // the pane starts empty
 
-  GroupBox1 = Place(new QGroupBox(QStringLiteral("UART0"), this), 8, 8, 209, 369);
-  Usart[0] = BuildUsartPanel(GroupBox1, QStringLiteral("UART0"), 73);
+  GroupBox1 = &toolkit.NewGroupBox(form, "UART0", {8, 8, 209, 369});
+  Usart[0] = BuildUsartPanel(*GroupBox1, "UART0", 73);
 
-  BitBtn2 = Place(new ctl::Button(this, QStringLiteral("生成文件")), built.FileLeft, 384, 73, 25);
-  BitBtn2->setEnabled(false);
+  BitBtn2 = &toolkit.NewButton(form, "生成文件", {built.FileLeft, 384, 73, 25});
+  BitBtn2->SetEnabled(false);
 
-  GroupBox3 =
-      Place(new QGroupBox(QStringLiteral("处理器信息"), this), built.McuPanelLeft, 8, 217, 81);
-  Label5 = Place(new ctl::Label(GroupBox3, QStringLiteral("Target MCU")), 16, 24, 73, 17);
-  Label3 = Place(new ctl::Label(GroupBox3, QStringLiteral("晶振频率(Mhz)")), 112, 24, 89, 17);
-  ComboBox3 = Place(new ctl::ComboBox(GroupBox3, McuItems()), 16, 40, 89, 21);
-  ComboBox2 = Place(new ctl::ComboBox(GroupBox3, CrystalItems(format_)), 112, 40, 89, 21);
+  GroupBox3 = &toolkit.NewGroupBox(form, "处理器信息", {built.McuPanelLeft, 8, 217, 81});
+  Label5 = &toolkit.NewLabel(*GroupBox3, "Target MCU", {16, 24, 73, 17});
+  Label3 = &toolkit.NewLabel(*GroupBox3, "晶振频率(Mhz)", {112, 24, 89, 17});
+  ComboBox3 = &toolkit.NewComboBox(*GroupBox3, McuItems(), {16, 40, 89, 21});
+  ComboBox2 = &toolkit.NewComboBox(*GroupBox3, CrystalItems(format_), {112, 40, 89, 21});
 
-  GroupBox2 =
-      Place(new QGroupBox(QStringLiteral("UART1"), this), built.Uart1PanelLeft, 8, 209, 369);
-  Usart[1] = BuildUsartPanel(GroupBox2, QStringLiteral("UART1"), 81);
+  GroupBox2 = &toolkit.NewGroupBox(form, "UART1", {built.Uart1PanelLeft, 8, 209, 369});
+  Usart[1] = BuildUsartPanel(*GroupBox2, "UART1", 81);
   NameControls();
 
-  Label4 =
-      Place(new ctl::Label(this, QStringLiteral("Brisolde")), built.SiteLinkLeft, 392, 105, 17);
-  MakeBold(Label4);
-  Label4->setCursor(Qt::PointingHandCursor);
+  Label4 = &toolkit.NewLabel(form, "Brisolde", {built.SiteLinkLeft, 392, 105, 17});
+  Label4->SetBold(true);
+  Label4->SetCursor(ui::Cursor::PointingHand);
 
   // Tab order: the window's controls by their order, each panel's within it.
-  QList<QWidget*> tabs{Memo1, BitBtn1};
-  tabs += PanelTabOrder(Usart[0]);
-  tabs += {BitBtn2, ComboBox3, ComboBox2};
-  tabs += PanelTabOrder(Usart[1]);
-  for (qsizetype i = 1; i < tabs.size(); ++i) QWidget::setTabOrder(tabs[i - 1], tabs[i]);
+  std::vector<ui::Control*> tabs{Memo1, BitBtn1};
+  for (ui::Control* control : PanelTabOrder(Usart[0])) tabs.push_back(control);
+  tabs.insert(tabs.end(), {BitBtn2, ComboBox3, ComboBox2});
+  for (ui::Control* control : PanelTabOrder(Usart[1])) tabs.push_back(control);
+  form.SetTabOrder(tabs);
 
-  // The timer's defaults: a one-second tick, counting from creation.
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(1000);
-  Timer1->start();
-
-  OpenWebAddress = [](const QString& address, QWidget*) {
-    // The desktop's handler takes no owner window.
-    QDesktopServices::openUrl(QUrl(address));
-  };
+  Timer1 = &toolkit.NewTimer(form, 1000);
 
   Wire();
 }
 
-UsartControls TForm1::BuildUsartPanel(QGroupBox* panel, const QString& uartCaption,
+TForm1::~TForm1() {
+  for (Planner& planner : planners_)
+    if (planner.View) {
+      planner.View->OnClose = nullptr;
+      planner.View->Close();
+    }
+}
+
+UsartControls TForm1::BuildUsartPanel(ui::GroupBox& panel, const std::string& uartCaption,
                                       int synchroWidth) {
+  ui::Toolkit& tk = Toolkit;
   UsartControls c;
-  c.Panel = panel;
-  c.Uart = Place(new ctl::CheckBox(panel, uartCaption), 16, 24, 57, 25);
-  c.BaudLabel = Place(new ctl::Label(panel, QStringLiteral("波特率(Bps)")), 16, 56, 81, 17);
-  c.Baud = Place(new ctl::ComboBox(panel, kBaudItems), 16, 72, 81, 21);
-  c.Ubrr = Place(new ctl::LabeledEdit(panel, QStringLiteral("UBRR")), 104, 72, 89, 21);
-  c.Ubrr->setReadOnly(true);
-  c.ParityLabel = Place(new ctl::Label(panel, QStringLiteral("奇偶校验")), 16, 104, 81, 17);
-  c.CharSizeLabel = Place(new ctl::Label(panel, QStringLiteral("字符长度")), 104, 104, 65, 17);
-  c.Parity = Place(new ctl::ComboBox(panel, kParityItems), 16, 120, 81, 21);
-  c.CharSize = Place(new ctl::ComboBox(panel, CharSizeItems()), 104, 120, 89, 21);
-  c.DoubleSpeed = Place(new ctl::CheckBox(panel, QStringLiteral("倍速U2X")), 16, 152, 73, 25);
-  c.TwoStopBits = Place(new ctl::CheckBox(panel, QStringLiteral("2位停止位")), 104, 152, 81, 25);
-  c.Receiver = Place(new ctl::CheckBox(panel, QStringLiteral("Enable RX")), 16, 176, 81, 25);
-  c.Transmitter = Place(new ctl::CheckBox(panel, QStringLiteral("EnableTX")), 104, 176, 89, 25);
-  c.MultiProcessor = Place(new ctl::CheckBox(panel, QStringLiteral("Multi-Processer Comms Mode")),
-                           16, 216, 177, 25);
-  c.Synchro = Place(new ctl::CheckBox(panel, QStringLiteral("Synchro")), 16, 240, synchroWidth, 25);
-  c.RisingEdge = Place(new ctl::CheckBox(panel, QStringLiteral("Rising Edge")), 104, 240, 81, 25);
-  c.RxComplete =
-      Place(new ctl::CheckBox(panel, QStringLiteral("RX Complete Interrupt")), 16, 280, 145, 25);
-  c.TxComplete =
-      Place(new ctl::CheckBox(panel, QStringLiteral("TX Complete Interrupt")), 16, 304, 161, 25);
-  c.DataRegisterEmpty = Place(
-      new ctl::CheckBox(panel, QStringLiteral("Data Register Empty Interrupt")), 16, 328, 185, 25);
+  c.Panel = &panel;
+  c.Uart = &tk.NewCheckBox(panel, uartCaption, {16, 24, 57, 25});
+  c.BaudLabel = &tk.NewLabel(panel, "波特率(Bps)", {16, 56, 81, 17});
+  c.Baud = &tk.NewComboBox(panel, Items(kBaudItems), {16, 72, 81, 21});
+  c.Ubrr = &tk.NewLabeledEdit(panel, "UBRR", {104, 72, 89, 21});
+  c.ParityLabel = &tk.NewLabel(panel, "奇偶校验", {16, 104, 81, 17});
+  c.CharSizeLabel = &tk.NewLabel(panel, "字符长度", {104, 104, 65, 17});
+  c.Parity = &tk.NewComboBox(panel, Items(kParityItems), {16, 120, 81, 21});
+  c.CharSize = &tk.NewComboBox(panel, CharSizeItems(), {104, 120, 89, 21});
+  c.DoubleSpeed = &tk.NewCheckBox(panel, "倍速U2X", {16, 152, 73, 25});
+  c.TwoStopBits = &tk.NewCheckBox(panel, "2位停止位", {104, 152, 81, 25});
+  c.Receiver = &tk.NewCheckBox(panel, "Enable RX", {16, 176, 81, 25});
+  c.Transmitter = &tk.NewCheckBox(panel, "EnableTX", {104, 176, 89, 25});
+  c.MultiProcessor = &tk.NewCheckBox(panel, "Multi-Processer Comms Mode", {16, 216, 177, 25});
+  c.Synchro = &tk.NewCheckBox(panel, "Synchro", {16, 240, synchroWidth, 25});
+  c.RisingEdge = &tk.NewCheckBox(panel, "Rising Edge", {104, 240, 81, 25});
+  c.RxComplete = &tk.NewCheckBox(panel, "RX Complete Interrupt", {16, 280, 145, 25});
+  c.TxComplete = &tk.NewCheckBox(panel, "TX Complete Interrupt", {16, 304, 161, 25});
+  c.DataRegisterEmpty = &tk.NewCheckBox(panel, "Data Register Empty Interrupt", {16, 328, 185, 25});
+  c.PlannerItem = &c.Baud->AddMenuItem("波特率表…");
   return c;
 }
 
@@ -301,16 +192,15 @@ void TForm1::NameControls() {
 }
 
 void TForm1::Wire() {
-  using Handler = void (TForm1::*)();
-  const auto run = [this](Handler handler) { return [this, handler] { (this->*handler)(); }; };
-
+  using Change = void (TForm1::*)(const std::string&);
+  using Click = void (TForm1::*)(bool);
   // Every option control runs the handler named after it: channel 0's, channel 1's.
-  const std::pair<ctl::ComboBox * UsartControls::*, std::array<Handler, 2>> combos[] = {
+  const std::pair<ui::ComboBox * UsartControls::*, std::array<Change, 2>> combos[] = {
       {&UsartControls::Baud, {&TForm1::ComboBox1Change, &TForm1::ComboBox6Change}},
       {&UsartControls::CharSize, {&TForm1::ComboBox4Change, &TForm1::ComboBox7Change}},
       {&UsartControls::Parity, {&TForm1::ComboBox5Change, &TForm1::ComboBox8Change}},
   };
-  const std::pair<ctl::CheckBox * UsartControls::*, std::array<Handler, 2>> boxes[] = {
+  const std::pair<ui::CheckBox * UsartControls::*, std::array<Click, 2>> boxes[] = {
       {&UsartControls::DoubleSpeed, {&TForm1::CheckBox1Click, &TForm1::CheckBox13Click}},
       {&UsartControls::TwoStopBits, {&TForm1::CheckBox2Click, &TForm1::CheckBox12Click}},
       {&UsartControls::Receiver, {&TForm1::CheckBox5Click, &TForm1::CheckBox14Click}},
@@ -323,158 +213,80 @@ void TForm1::Wire() {
       {&UsartControls::DataRegisterEmpty, {&TForm1::CheckBox8Click, &TForm1::CheckBox17Click}},
   };
   for (int c : {0, 1}) {
-    for (const auto& [combo, handlers] : combos) (Usart[c].*combo)->OnChange = run(handlers[c]);
-    for (const auto& [box, handlers] : boxes) (Usart[c].*box)->OnClick = run(handlers[c]);
+    for (const auto& [combo, handlers] : combos)
+      (Usart[c].*combo)->OnChange = [this, h = handlers[c]](const std::string& text) {
+        (this->*h)(text);
+      };
+    for (const auto& [box, handlers] : boxes)
+      (Usart[c].*box)->OnClick = [this, h = handlers[c]](bool checked) { (this->*h)(checked); };
+    Usart[c].PlannerItem->OnClick = [this, c] { ShowBaudPlanner(c); };
   }
 
-  ComboBox2->OnChange = run(&TForm1::ComboBox2Change);
-  ComboBox3->OnChange = run(&TForm1::ComboBox3Change);
+  ComboBox2->OnChange = [this](const std::string& text) { ComboBox2Change(text); };
+  ComboBox3->OnChange = [this](const std::string& text) { ComboBox3Change(text); };
 
-  BitBtn1->OnClick = run(&TForm1::BitBtn1Click);
-  BitBtn1->OnMouseDown = run(&TForm1::BitBtn1MouseDown);
-  BitBtn1->OnMouseUp = run(&TForm1::BitBtn1MouseUp);
+  BitBtn1->OnClick = [this] { BitBtn1Click(); };
+  BitBtn1->OnMouseDown = [this] { BitBtn1MouseDown(); };
+  BitBtn1->OnMouseUp = [this] { BitBtn1MouseUp(); };
 
-  Label4->OnMouseMove = run(&TForm1::Label4MouseMove);
-  Label4->OnMouseLeave = run(&TForm1::Label4MouseLeave);
-  Label4->OnClick = run(&TForm1::Label4Click);
+  Label4->OnMouseMove = [this] { Label4MouseMove(); };
+  Label4->OnMouseLeave = [this] { Label4MouseLeave(); };
+  Label4->OnClick = [this] { Label4Click(); };
 
-  connect(CopyAvrGcc, &QAction::triggered, this,
-          [this] { Application::Dispatch(this, [this] { CopyAvrGccClick(); }); });
+  CopyAvrGcc->OnClick = [this] { CopyAvrGccClick(); };
+  Timer1->OnTimer = [this] { Timer1Timer(); };
 
-  AddBaudPlannerItems();
-
-  connect(Timer1, &QTimer::timeout, this,
-          [this] { Application::Dispatch(this, [this] { Timer1Timer(); }); });
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shown_) return;  // restoring from the task bar sets nothing up again
-  shown_ = true;
-  // The frame is known once the window manager has framed and exposed the
-  // window; its expose comes to the platform window, not to us.
-  if (windowHandle()) windowHandle()->installEventFilter(this);
-  FitCaptions();
-  Application::Dispatch(this, [this] { FormShow(); });
-  // Sized and placed for the real frame before the first map, where the
-  // window manager tells it.
-  frameBeforeMap_ = FrameBeforeMap(*windowHandle());
-  CentreOnDesktop();
-  FollowFrame();
-}
-
-bool TForm1::event(QEvent* event) {
-  const bool handled = QWidget::event(event);
-  if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                 event->type() == QEvent::WindowActivate))
-    FollowFrame();
-  return handled;
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle()) {
-    if (event->type() == QEvent::Expose) {
-      if (windowHandle()->isExposed()) frameBeforeMap_.reset();  // the platform knows it now
-      FollowFrame();
-    }
-    // The platform's own report of a state, before the widget takes it.
-    if (event->type() == QEvent::WindowStateChange) KeepNormalState();
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-// A fixed-size window has no maximised or full-screen state: whoever set one
-// (a window manager's request, the maximise button of Qt's Wayland title
-// bar), the window goes back to its normal state and size.
-void TForm1::KeepNormalState() {
-  const Qt::WindowStates states = windowHandle()->windowStates();
-  if (!(states & kLargeStates)) return;
-  restoring_ = true;
-  if (!QGuiApplication::platformName().startsWith(u"wayland"_s)) {
-    // The window manager puts the window back where it was. On the platform
-    // window: the widget may not have taken the state yet.
-    windowHandle()->setWindowStates(states & ~kLargeStates);
-    return;
-  }
-  // Qt has agreed to the compositor's maximised size, which this window
-  // cannot take, and the compositor ends the connection at the next frame
-  // of another size; it sends nothing new when asked to undo a state that
-  // no frame has shown. So no frame is drawn, and the window is shown anew.
-  setUpdatesEnabled(false);
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        hide();
-        setWindowState(windowState() & ~kLargeStates);
-        setUpdatesEnabled(true);
-        show();
-      },
-      Qt::QueuedConnection);
-}
-
-void TForm1::changeEvent(QEvent* event) {
-  // Qt's Wayland title bar is drawn into the window's frame only when the
-  // window commits a new frame; a new title alone commits none.
-  if (event->type() == QEvent::WindowTitleChange && isVisible() &&
-      QGuiApplication::platformName().startsWith(u"wayland"_s))
-    update(QRect(0, 0, 1, 1));
-  if (event->type() == QEvent::LocaleChange) SetNumberFormat(SystemNumberFormat());
-  QWidget::changeEvent(event);
+  Window->OnShow = [this] { FormShow(); };
+  Window->OnNumberFormatChange = [this](const NumberFormat& format) { SetNumberFormat(format); };
 }
 
 void TForm1::SetNumberFormat(const NumberFormat& format) {
   format_ = format;
   ShowCrystalItems();
-  if (shown_) RefreshBaudVerdicts();  // their numbers use the symbol too
+  if (!shown_) return;
+  RefreshBaudVerdicts();  // their numbers use the symbol too
+  RefreshBaudPlanners();
 }
 
 // Renames the items in place: a shown item follows, a typed text stays, and
 // no change handler runs.
 void TForm1::ShowCrystalItems() {
-  const QStringList items = CrystalItems(format_);
-  for (int i = 0; i < items.size(); ++i) ComboBox2->setItemText(i, items[i]);
-}
-
-// The controls have their sizes by now, a combo box's edit part included.
-void TForm1::FitCaptions() {
-  for (QWidget* control : findChildren<QWidget*>()) {
-    if (qobject_cast<QCheckBox*>(control) || qobject_cast<QLabel*>(control) ||
-        qobject_cast<QPushButton*>(control) || qobject_cast<QComboBox*>(control))
-      FitCaption(control);
-  }
+  const std::vector<std::string> items = CrystalItems(format_);
+  for (int i = 0; i < int(items.size()); ++i) ComboBox2->SetItemText(i, items[i]);
 }
 
 void TForm1::FormShow() {
+  shown_ = true;
   ApplyLayout(McuFamily::OneUsart);
-  // The desktop-centre placement follows this handler (showEvent), so it
-  // centres the one-USART width.
+  // The desktop-centre placement follows this handler, so it centres the
+  // one-USART width.
 
-  ComboBox1->setCurrentIndex(5);   // 9600
-  ComboBox2->setCurrentIndex(10);  // 7.3728
-  ComboBox3->setCurrentIndex(1);   // ATMega16
-  ComboBox4->setCurrentIndex(3);   // 8位
-  ComboBox5->setCurrentIndex(0);   // 禁止
-  ComboBox6->setCurrentIndex(5);
-  ComboBox7->setCurrentIndex(3);
-  ComboBox8->setCurrentIndex(0);
+  ComboBox1->SetItemIndex(5);   // 9600
+  ComboBox2->SetItemIndex(10);  // 7.3728
+  ComboBox3->SetItemIndex(1);   // ATMega16
+  ComboBox4->SetItemIndex(3);   // 8位
+  ComboBox5->SetItemIndex(0);   // 禁止
+  ComboBox6->SetItemIndex(5);
+  ComboBox7->SetItemIndex(3);
+  ComboBox8->SetItemIndex(0);
 
-  CheckBox3->setEnabled(true);
-  CheckBox4->setEnabled(false);
-  CheckBox6->setEnabled(true);
-  CheckBox15->setEnabled(true);
-  CheckBox20->setEnabled(false);
+  CheckBox3->SetEnabled(true);
+  CheckBox4->SetEnabled(false);
+  CheckBox6->SetEnabled(true);
+  CheckBox15->SetEnabled(true);
+  CheckBox20->SetEnabled(false);
 
-  CheckBox1->setChecked(false);
-  CheckBox2->setChecked(false);
-  CheckBox3->setChecked(true);
-  CheckBox4->setChecked(false);
-  CheckBox5->setChecked(false);
-  CheckBox6->setChecked(false);
-  CheckBox7->setChecked(false);
-  CheckBox8->setChecked(false);
-  CheckBox10->setChecked(false);
-  CheckBox15->setChecked(false);
-  CheckBox20->setChecked(false);
+  CheckBox1->SetChecked(false);
+  CheckBox2->SetChecked(false);
+  CheckBox3->SetChecked(true);
+  CheckBox4->SetChecked(false);
+  CheckBox5->SetChecked(false);
+  CheckBox6->SetChecked(false);
+  CheckBox7->SetChecked(false);
+  CheckBox8->SetChecked(false);
+  CheckBox10->SetChecked(false);
+  CheckBox15->SetChecked(false);
+  CheckBox20->SetChecked(false);
 
   EmptyPane();
 
@@ -484,181 +296,125 @@ void TForm1::FormShow() {
 
 void TForm1::ApplyLayout(McuFamily family) {
   layout_ = &LayoutOf(family);
-  FitWidth();  // resizing keeps the window's left and top edges
-  Memo1->move(layout_->PaneLeft, Memo1->y());
-  GroupBox3->move(layout_->McuPanelLeft, GroupBox3->y());
-  GroupBox2->move(layout_->Uart1PanelLeft, GroupBox2->y());
-  BitBtn1->move(layout_->PreviewLeft, BitBtn1->y());
-  BitBtn2->move(layout_->FileLeft, BitBtn2->y());
-  Label4->move(layout_->SiteLinkLeft, Label4->y());
-}
-
-void TForm1::FitWidth() {
-  const QMargins frame = FrameMargins();
-  const int memoRight = layout_->PaneLeft + Memo1->width();
   // However thick the platform's frame, the panels of the layout stay whole.
-  const int clientWidth =
-      std::max(layout_->OuterWidth - frame.left() - frame.right(), memoRight + 2);
-  if (size() != QSize(clientWidth, kClientHeight)) setFixedSize(clientWidth, kClientHeight);
+  Window->SetOuterWidth(layout_->OuterWidth, layout_->PaneLeft + Memo1->Bounds().Width + 2);
+  Memo1->SetLeft(layout_->PaneLeft);
+  GroupBox3->SetLeft(layout_->McuPanelLeft);
+  GroupBox2->SetLeft(layout_->Uart1PanelLeft);
+  BitBtn1->SetLeft(layout_->PreviewLeft);
+  BitBtn2->SetLeft(layout_->FileLeft);
+  Label4->SetLeft(layout_->SiteLinkLeft);
 }
 
-void TForm1::FollowFrame() {
-  const std::optional<QMargins> frame = KnownFrame();
-  // A maximised or full-screen window has lost its frame until the window
-  // manager has put it back as it was.
-  if (restoring_ && frame == fitFrame_) restoring_ = false;
-  if (!frame || frame == fitFrame_ || restoring_) return;
-  fitFrame_ = frame;
-  FitWidth();
-  if (!placed_) {
-    placed_ = true;
-    CentreOnDesktop();  // the first placement guessed the frame
+void TForm1::ComboBox1Change(const std::string& text) { BaudChange(0, text); }
+void TForm1::ComboBox6Change(const std::string& text) { BaudChange(1, text); }
+void TForm1::ComboBox4Change(const std::string&) { CharSizeChange(0); }
+void TForm1::ComboBox7Change(const std::string&) { CharSizeChange(1); }
+void TForm1::ComboBox5Change(const std::string&) { ParityChange(0); }
+void TForm1::ComboBox8Change(const std::string&) { ParityChange(1); }
+
+void TForm1::ComboBox2Change(const std::string& text) {
+  try {
+    SetCrystalFromText(settings_, text, format_);
+  } catch (...) {
+    // The planners show the text that was rejected too; the box keeps it.
+    RefreshBaudPlanners();
+    throw;
   }
-}
-
-std::optional<QMargins> TForm1::KnownFrame() const {
-  const QWindow* window = windowHandle();
-  if (!window) return std::nullopt;
-  if (!window->isExposed()) return frameBeforeMap_;
-  return window->frameMargins();
-}
-
-QMargins TForm1::FrameMargins() const { return KnownFrame().value_or(kAssumedFrame); }
-
-void TForm1::CentreOnDesktop() {
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect desktop = screen->virtualGeometry();
-  const QMargins frame = FrameMargins();
-  const int outerWidth = width() + frame.left() + frame.right();
-  const int outerHeight = height() + frame.top() + frame.bottom();
-  // The outer rectangle's top-left corner.
-  const QPoint corner(desktop.x() + std::max(0, (desktop.width() - outerWidth) / 2),
-                      desktop.y() + std::max(0, (desktop.height() - outerHeight) / 2));
-  if (KnownFrame()) {
-    // Placed by the client area: Qt's own idea of the frame may not have
-    // caught up with the window manager's yet.
-    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
-  } else {
-    move(corner);
-  }
-}
-
-void TForm1::ComboBox1Change() { BaudChange(0); }
-void TForm1::ComboBox6Change() { BaudChange(1); }
-void TForm1::ComboBox4Change() { CharSizeChange(0); }
-void TForm1::ComboBox7Change() { CharSizeChange(1); }
-void TForm1::ComboBox5Change() { ParityChange(0); }
-void TForm1::ComboBox8Change() { ParityChange(1); }
-void TForm1::ComboBox2Change() {
-  SetCrystalFromText(settings_, Utf8(ComboBox2->currentText()), format_);
   RefreshBaudVerdicts();
+  RefreshBaudPlanners();
 }
 
-void TForm1::ComboBox3Change() {
-  const std::string mcu = Utf8(ComboBox3->currentText());
+void TForm1::ComboBox3Change(const std::string& mcu) {
   if (IsDualUsartMcu(mcu)) {
     EmptyPane();
-    CheckBox3->setChecked(true);
-    CheckBox10->setChecked(true);
+    CheckBox3->SetChecked(true);
+    CheckBox10->SetChecked(true);
     SelectMcu(settings_, mcu);
     ApplyLayout(McuFamily::TwoUsart);
   } else {
     EmptyPane();
     ApplyLayout(McuFamily::OneUsart);
     SelectMcu(settings_, mcu);
-    CheckBox3->setChecked(true);
-    CheckBox10->setChecked(false);
+    CheckBox3->SetChecked(true);
+    CheckBox10->SetChecked(false);
   }
   RefreshBaudVerdicts();
+  RefreshBaudPlanners();
 }
 
-void TForm1::CheckBox1Click() { DoubleSpeedClick(0); }
-void TForm1::CheckBox13Click() { DoubleSpeedClick(1); }
-void TForm1::CheckBox2Click() { TwoStopBitsClick(0); }
-void TForm1::CheckBox12Click() { TwoStopBitsClick(1); }
-void TForm1::CheckBox5Click() { ReceiverClick(0); }
-void TForm1::CheckBox14Click() { ReceiverClick(1); }
-void TForm1::CheckBox7Click() { TransmitterClick(0); }
-void TForm1::CheckBox16Click() { TransmitterClick(1); }
-void TForm1::CheckBox6Click() { MultiProcessorClick(0); }
-void TForm1::CheckBox15Click() { MultiProcessorClick(1); }
-void TForm1::CheckBox4Click() { RisingEdgeClick(0); }
-void TForm1::CheckBox20Click() { RisingEdgeClick(1); }
-void TForm1::CheckBox9Click() { RxCompleteClick(0); }
-void TForm1::CheckBox18Click() { RxCompleteClick(1); }
-void TForm1::CheckBox11Click() { TxCompleteClick(0); }
-void TForm1::CheckBox19Click() { TxCompleteClick(1); }
-void TForm1::CheckBox8Click() { DataRegisterEmptyClick(0); }
-void TForm1::CheckBox17Click() { DataRegisterEmptyClick(1); }
-void TForm1::CheckBox21Click() { SynchronousModeInterlock(0); }
-void TForm1::CheckBox22Click() { SynchronousModeInterlock(1); }
+void TForm1::CheckBox1Click(bool checked) { DoubleSpeedClick(0, checked); }
+void TForm1::CheckBox13Click(bool checked) { DoubleSpeedClick(1, checked); }
+void TForm1::CheckBox2Click(bool checked) { SetTwoStopBits(settings_, 0, checked); }
+void TForm1::CheckBox12Click(bool checked) { SetTwoStopBits(settings_, 1, checked); }
+void TForm1::CheckBox5Click(bool checked) { SetReceiverEnable(settings_, 0, checked); }
+void TForm1::CheckBox14Click(bool checked) { SetReceiverEnable(settings_, 1, checked); }
+void TForm1::CheckBox7Click(bool checked) { SetTransmitterEnable(settings_, 0, checked); }
+void TForm1::CheckBox16Click(bool checked) { SetTransmitterEnable(settings_, 1, checked); }
+void TForm1::CheckBox6Click(bool checked) { SetMultiProcessorMode(settings_, 0, checked); }
+void TForm1::CheckBox15Click(bool checked) { SetMultiProcessorMode(settings_, 1, checked); }
+void TForm1::CheckBox4Click(bool checked) { SetClockPolarity(settings_, 0, checked); }
+void TForm1::CheckBox20Click(bool checked) { SetClockPolarity(settings_, 1, checked); }
+void TForm1::CheckBox9Click(bool checked) { SetRxCompleteInterrupt(settings_, 0, checked); }
+void TForm1::CheckBox18Click(bool checked) { SetRxCompleteInterrupt(settings_, 1, checked); }
+void TForm1::CheckBox11Click(bool checked) { SetTxCompleteInterrupt(settings_, 0, checked); }
+void TForm1::CheckBox19Click(bool checked) { SetTxCompleteInterrupt(settings_, 1, checked); }
+void TForm1::CheckBox8Click(bool checked) { SetDataRegisterEmptyInterrupt(settings_, 0, checked); }
+void TForm1::CheckBox17Click(bool checked) { SetDataRegisterEmptyInterrupt(settings_, 1, checked); }
+void TForm1::CheckBox21Click(bool checked) { SynchronousModeInterlock(0, checked); }
+void TForm1::CheckBox22Click(bool checked) { SynchronousModeInterlock(1, checked); }
 
-void TForm1::BaudChange(int c) {
-  SetBaudFromText(settings_, c, Utf8(Usart[c].Baud->currentText()));
+void TForm1::BaudChange(int c, const std::string& text) {
+  try {
+    SetBaudFromText(settings_, c, text);
+  } catch (...) {
+    // The planner shows the rejected text's row, with the reason.
+    RefreshBaudPlanner(c);
+    throw;
+  }
   RefreshBaudVerdict(c);
+  RefreshBaudPlanner(c);
 }
 void TForm1::CharSizeChange(int c) {
   SetCharacterSize(settings_, c, Usart[c].CharSize->ItemIndex());
   RefreshBaudVerdict(c);
+  RefreshBaudPlanner(c);
 }
 void TForm1::ParityChange(int c) {
   SetParity(settings_, c, Usart[c].Parity->ItemIndex());
   RefreshBaudVerdict(c);
+  RefreshBaudPlanner(c);
 }
-void TForm1::DoubleSpeedClick(int c) {
-  SetDoubleSpeed(settings_, c, Usart[c].DoubleSpeed->isChecked());
+void TForm1::DoubleSpeedClick(int c, bool checked) {
+  SetDoubleSpeed(settings_, c, checked);
   RefreshBaudVerdict(c);
-}
-void TForm1::TwoStopBitsClick(int c) {
-  SetTwoStopBits(settings_, c, Usart[c].TwoStopBits->isChecked());
-}
-void TForm1::ReceiverClick(int c) {
-  SetReceiverEnable(settings_, c, Usart[c].Receiver->isChecked());
-}
-void TForm1::TransmitterClick(int c) {
-  SetTransmitterEnable(settings_, c, Usart[c].Transmitter->isChecked());
-}
-void TForm1::MultiProcessorClick(int c) {
-  SetMultiProcessorMode(settings_, c, Usart[c].MultiProcessor->isChecked());
-}
-void TForm1::RisingEdgeClick(int c) {
-  SetClockPolarity(settings_, c, Usart[c].RisingEdge->isChecked());
-}
-void TForm1::RxCompleteClick(int c) {
-  SetRxCompleteInterrupt(settings_, c, Usart[c].RxComplete->isChecked());
-}
-void TForm1::TxCompleteClick(int c) {
-  SetTxCompleteInterrupt(settings_, c, Usart[c].TxComplete->isChecked());
-}
-void TForm1::DataRegisterEmptyClick(int c) {
-  SetDataRegisterEmptyInterrupt(settings_, c, Usart[c].DataRegisterEmpty->isChecked());
+  RefreshBaudPlanner(c);
 }
 
 // Synchronous mode has a clock polarity and no multi-processor mode; the
 // asynchronous mode the other way round. The box that loses its meaning is
 // disabled and unticked, and its bit cleared.
-void TForm1::SynchronousModeInterlock(int channel) {
+void TForm1::SynchronousModeInterlock(int channel, bool checked) {
   const UsartControls& u = Usart[channel];
-  if (u.Synchro->isChecked()) {
+  if (checked) {
     SetSynchronousMode(settings_, channel, true);
-    u.RisingEdge->setEnabled(true);
-    u.MultiProcessor->setEnabled(false);
-    u.MultiProcessor->setChecked(false);  // runs its handler if it was ticked
+    u.RisingEdge->SetEnabled(true);
+    u.MultiProcessor->SetEnabled(false);
+    u.MultiProcessor->SetChecked(false);  // runs its handler if it was ticked
     u.MultiProcessor->RunClickHandler();  // clears MPCM either way
   } else {
     SetSynchronousMode(settings_, channel, false);
-    u.RisingEdge->setEnabled(false);
-    u.RisingEdge->setChecked(false);
+    u.RisingEdge->SetEnabled(false);
+    u.RisingEdge->SetChecked(false);
     u.RisingEdge->RunClickHandler();  // clears UCPOL either way
-    u.MultiProcessor->setEnabled(true);
+    u.MultiProcessor->SetEnabled(true);
   }
   RefreshBaudVerdict(channel);
+  RefreshBaudPlanner(channel);
 }
 
 void TForm1::RefreshBaudVerdict(int channel) {
   ShowBaudVerdict(*Usart[channel].Baud, CheckBaud(settings_, channel, format_), format_);
-  RefreshBaudPlanner(channel);
 }
 
 void TForm1::RefreshBaudVerdicts() {
@@ -667,23 +423,23 @@ void TForm1::RefreshBaudVerdicts() {
 }
 
 PreviewRequest TForm1::BuildPreviewRequest() const {
-  PreviewRequest request{.McuText = Utf8(ComboBox3->currentText()), .Format = format_};
+  PreviewRequest request{.McuText = ComboBox3->Text(), .Format = format_};
   for (int c : {0, 1}) {
     const UsartControls& u = Usart[c];
-    request.UartTicked[c] = u.Uart->isChecked();
-    request.CharSizeText[c] = Utf8(u.CharSize->currentText());
-    request.ParityText[c] = Utf8(u.Parity->currentText());
-    request.Synchro[c] = u.Synchro->isChecked();
-    request.MultiProcessor[c] = u.MultiProcessor->isChecked();
-    request.RxCompleteInterrupt[c] = u.RxComplete->isChecked();
-    request.TxCompleteInterrupt[c] = u.TxComplete->isChecked();
-    request.DataRegisterEmptyInterrupt[c] = u.DataRegisterEmpty->isChecked();
+    request.UartTicked[c] = u.Uart->Checked();
+    request.CharSizeText[c] = u.CharSize->Text();
+    request.ParityText[c] = u.Parity->Text();
+    request.Synchro[c] = u.Synchro->Checked();
+    request.MultiProcessor[c] = u.MultiProcessor->Checked();
+    request.RxCompleteInterrupt[c] = u.RxComplete->Checked();
+    request.TxCompleteInterrupt[c] = u.TxComplete->Checked();
+    request.DataRegisterEmptyInterrupt[c] = u.DataRegisterEmpty->Checked();
   }
   return request;
 }
 
 void TForm1::CopyAvrGccClick() {
-  if (!CopyAvrGcc->isEnabled()) return;
+  if (!CopyAvrGcc->Enabled()) return;
   // Only the sections the pane got: a channel whose calculation failed is
   // left out, as it is from the pane.
   PreviewRequest request = panePreview_->Request;
@@ -691,7 +447,7 @@ void TForm1::CopyAvrGccClick() {
   TextSink sink;
   UsartSettings record = panePreview_->Record;  // its Ubrr is the calculation's
   GeneratePreview(request, record, sink, CodeStyle::AvrGcc);
-  QGuiApplication::clipboard()->setText(QString::fromStdString(sink.Text));
+  Toolkit.SetClipboardText(sink.Text);
 }
 
 void TForm1::BitBtn1Click() {
@@ -709,7 +465,7 @@ void TForm1::EmptyPane() {
 }
 
 void TForm1::EnableCopy() {
-  CopyAvrGcc->setEnabled(panePreview_ &&
+  CopyAvrGcc->SetEnabled(panePreview_ &&
                          (panePreview_->Complete || panePreview_->SectionWritten[0] ||
                           panePreview_->SectionWritten[1]));
 }
@@ -719,13 +475,76 @@ void TForm1::ClearLines() {
   EnableCopy();
 }
 
-void TForm1::AddLine(const std::string& line) { Memo1->AddLine(QString::fromStdString(line)); }
+void TForm1::AddLine(const std::string& line) { Memo1->AddLine(line); }
 
 // Comes before each section's lines, once its calculation has succeeded.
 void TForm1::SetUbrrText(int channel, const std::string& text) {
-  Usart[channel].Ubrr->setText(QString::fromStdString(text));
+  Usart[channel].Ubrr->SetText(text);
   if (panePreview_) {
     panePreview_->SectionWritten[channel] = true;
     EnableCopy();
   }
+}
+
+// The planner: one view per channel, fed from the window's boxes and record.
+
+BaudPlannerTables TForm1::BaudPlannerContent(int channel) const {
+  const ui::ComboBox& baud = *Usart[channel].Baud;
+  return PlanBaudTables(settings_, channel,
+                        {baud.Items(), baud.Text(), ComboBox2->Items(), ComboBox2->Text()},
+                        format_);
+}
+
+void TForm1::ShowBaudPlanner(int channel) {
+  Planner& planner = planners_[channel];
+  if (!planner.View) {
+    planner.View =
+        &Toolkit.NewPlannerView(*Window, channel == 0 ? "波特率表 - UART0" : "波特率表 - UART1");
+    planner.View->OnPick = [this, channel](int table, int row, int column) {
+      ApplyPlannerCell(channel, table, row, column);
+    };
+    planner.View->OnCopyRows = [this, channel](int table, const std::vector<int>& rows) {
+      return BaudRowsText(planners_[channel].Shown, table, rows);
+    };
+    planner.View->OnClose = [this, channel] { planners_[channel].View = nullptr; };
+    RefreshBaudPlanner(channel);
+  }
+  planner.View->BringToFront();
+}
+
+void TForm1::RefreshBaudPlanner(int channel) {
+  Planner& planner = planners_[channel];
+  if (!planner.View) return;
+  if (channel == 1 && !IsDualUsartMcu(ComboBox3->Text())) {
+    planner.View->Close();  // the channel is out of view
+    return;
+  }
+  planner.Shown = BaudPlannerContent(channel);
+  planner.View->Show(planner.Shown.Rates, planner.Shown.Crystals);
+}
+
+void TForm1::RefreshBaudPlanners() {
+  RefreshBaudPlanner(0);
+  RefreshBaudPlanner(1);
+}
+
+void TForm1::ApplyPlannerCell(int channel, int table, int row, int column) {
+  // Read before the first handler runs: each one refreshes the planner.
+  const BaudPlannerPick pick = PickBaudCell(planners_[channel].Shown, table, row, column);
+  // As the user's pick: the text, then the box's change handler. A failure
+  // puts the text back, and what is after it does not happen.
+  const auto choose = [](ui::ComboBox& box, const std::string& text) {
+    const std::string before = box.Text();
+    box.SetText(text);
+    try {
+      if (box.OnChange) box.OnChange(text);
+    } catch (...) {
+      box.SetText(before);
+      throw;
+    }
+  };
+  if (pick.Crystal) choose(*ComboBox2, *pick.Crystal);
+  if (pick.Rate) choose(*Usart[channel].Baud, *pick.Rate);
+  // Runs its click handler on a change.
+  if (pick.DoubleSpeed) Usart[channel].DoubleSpeed->SetChecked(*pick.DoubleSpeed);
 }

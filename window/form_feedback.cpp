@@ -6,44 +6,36 @@
 
 namespace {
 
-const QString kDesignedTitle = QString::fromUtf8(FirstTitle);
-const QString kSecondTitle = QStringLiteral("Kestova V1.0");
-
-void SetUnderline(QWidget* widget, bool on) {
-  QFont font = widget->font();
-  font.setUnderline(on);
-  widget->setFont(font);
-}
+constexpr char kSecondTitle[] = "Kestova V1.0";
 
 }  // namespace
 
 // The title itself is the rotation's state.
 void TForm1::Timer1Timer() {
-  const QString site = QString::fromUtf8(SiteAddress);
-  const QString title = windowTitle();
+  const std::string title = Window->Title();
   if (title == kSecondTitle)
-    setWindowTitle(site);
-  else if (title == site)
-    setWindowTitle(kDesignedTitle);
+    Window->SetTitle(SiteAddress);
+  else if (title == SiteAddress)
+    Window->SetTitle(FirstTitle);
   else
-    setWindowTitle(kSecondTitle);
+    Window->SetTitle(kSecondTitle);
 }
 
 void TForm1::Label4MouseMove() {
-  SetUnderline(Label4, true);
-  Label4->SetFontColor(Qt::blue);
-  Label4->setCursor(Qt::PointingHandCursor);
+  Label4->SetUnderline(true);
+  Label4->SetFontColor(ui::kBlue);
+  Label4->SetCursor(ui::Cursor::PointingHand);
 }
 
 // Black, not the designed window-text colour: the look after the first hover.
 void TForm1::Label4MouseLeave() {
-  SetUnderline(Label4, false);
-  Label4->SetFontColor(Qt::black);
-  Label4->setCursor(Qt::ArrowCursor);
+  Label4->SetUnderline(false);
+  Label4->SetFontColor(ui::kBlack);
+  Label4->SetCursor(ui::Cursor::Arrow);
 }
 
-void TForm1::Label4Click() { OpenWebAddress(QString::fromUtf8(SiteAddress), this); }
+void TForm1::Label4Click() { Toolkit.OpenWebAddress(SiteAddress); }
 
-void TForm1::BitBtn1MouseDown() { BitBtn1->SetFontColor(Qt::blue); }
+void TForm1::BitBtn1MouseDown() { BitBtn1->SetFontColor(ui::kBlue); }
 
-void TForm1::BitBtn1MouseUp() { BitBtn1->SetFontColor(Qt::black); }
+void TForm1::BitBtn1MouseUp() { BitBtn1->SetFontColor(ui::kBlack); }

@@ -55,7 +55,7 @@ case $check in
       file -b "$png" | grep -q "^PNG image data, $size x $size," ||
         fail "$png is not a $size px PNG: $(file -b "$png")"
     done
-    cmp -s share/icons/hicolor/scalable/apps/$id.svg "$source/window/icon.svg" ||
+    cmp -s share/icons/hicolor/scalable/apps/$id.svg "$source/platform/qt/icon.svg" ||
       fail "the scalable icon is not the program's icon.svg"
     # The licence, in Debian's copyright format: the holder of LICENSE, the
     # MIT ("Expat") text below it.

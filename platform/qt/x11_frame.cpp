@@ -1,4 +1,4 @@
-#include "window/x11_frame.h"
+#include "platform/qt/x11_frame.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>

@@ -1,4 +1,4 @@
-#include "window/application.h"
+#include "platform/qt/application.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -7,9 +7,9 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "settings/failure.h"
+#include "platform/qt/icon.h"
 #include "window/failure_queue.h"
-#include "window/icon.h"
+#include "window/failure_report.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   PreloadStylePixmaps();
@@ -28,16 +28,10 @@ QWidget* WidgetOf(QObject* object) {
 }  // namespace
 
 void Application::Dispatch(QWidget* source, const std::function<void()>& handler) {
-  if (!handler) return;
   // Caught at every level, nested handlers included: a throw must never pass
   // through the Qt signal emission that called us.
-  try {
-    handler();
-  } catch (const std::exception& failure) {
-    ReportFailure(source, FailureMessage(failure));
-  } catch (...) {
-    ReportFailure(source, kUnknownFailure);
-  }
+  if (const std::optional<std::string> failure = RunCatchingFailure(handler))
+    ReportFailure(source, *failure);
 }
 
 void Application::ReportFailure(QWidget* source, const std::string& message) {
@@ -66,17 +60,6 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     ReportFailure(WidgetOf(receiver), kUnknownFailure);
   }
   return false;
-}
-
-std::string FailureMessage(const std::exception& failure) {
-  // what() would stop at a NUL inside a quoted text.
-  const auto* ours = dynamic_cast<const Failure*>(&failure);
-  return ours ? ours->Message() : failure.what();
-}
-
-std::string MessageWithFullStop(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
 }
 
 bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {

@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QWidget>
-#include <exception>
 #include <functional>
 #include <string>
 
@@ -40,14 +39,5 @@ class Application : public QApplication {
 // Loads Qt's own texts for the locale ("qtbase_zh_CN.qm" for zh_CN) from
 // Qt's translations folder; false when there are none (the C locale).
 bool LoadQtTranslation(QTranslator& translator, const QLocale& locale);
-// The message of a failure that leaves a handler; kUnknownFailure for one
-// that is no std::exception.
-std::string FailureMessage(const std::exception& failure);
-inline constexpr char kUnknownFailure[] = "An unknown error occurred";
-
-// Appends "." when the last byte sorts after "." ("Floating point overflow"
-// -> "Floating point overflow."; "Done." and "" stay as they are).
-std::string MessageWithFullStop(const std::string& message);
-
 // The number format of the user's regional settings: their decimal symbol.
 NumberFormat SystemNumberFormat();

@@ -1,35 +1,34 @@
 #pragma once
 
-#include <QColor>
-#include <QString>
+#include <optional>
+#include <string>
 
 #include "settings/baud_verdict.h"
 #include "settings/number_text.h"
-#include "window/controls.h"
+#include "window/components.h"
 
-// How a baud box shows the receiver's verdict on its rate: a text colour and a
+// How the window tells the receiver's verdict on a rate: a text colour and a
 // tooltip in the window's language, with the data sheets' register names.
 
 // Dark orange (#B35900) for Marginal; red (#CC0000) for Bad, OutOfRange and
-// Failed; an invalid colour (the box's normal text colour) for Good and
-// NotApplicable. Both are dark enough to read on a white box: a contrast
-// ratio of at least 4.5:1. Everything that shows a verdict takes its colour
-// from here.
-QColor VerdictColor(BaudVerdict verdict);
+// Failed; none (the box's normal text colour) for Good and NotApplicable.
+// Both are dark enough to read on a white box: a contrast ratio of at least
+// 4.5:1. Everything that shows a verdict takes its colour from here.
+std::optional<ui::Color> VerdictColor(BaudVerdict verdict);
 
 // A table cell's background for the verdict: its colour mixed into white, so
-// dark digits on it stay readable; invalid where VerdictColor is.
-QColor VerdictBackground(BaudVerdict verdict);
+// dark digits on it stay readable; none where VerdictColor has none.
+std::optional<ui::Color> VerdictBackground(BaudVerdict verdict);
 
 // The verdict in one sentence, as the tooltip's "结论：" line gives it; for
 // NotApplicable it says why nothing is graded.
-QString VerdictConclusion(const BaudCheck& check);
+std::string VerdictConclusion(const BaudCheck& check);
 
 // UBRR, real baud rate, error, D and speed mode, the allowed range and the
 // verdict in words, one per line; for Marginal and Bad also the other speed
 // mode's error when that is better. The limits use the format's decimal
 // separator; the calculation's texts come as check made them.
-QString VerdictToolTip(const BaudCheck& check, const NumberFormat& format);
+std::string VerdictToolTip(const BaudCheck& check, const NumberFormat& format);
 
 // Puts the colour and the tooltip on a baud box; its text and list stay.
-void ShowBaudVerdict(ctl::ComboBox& box, const BaudCheck& check, const NumberFormat& format);
+void ShowBaudVerdict(ui::ComboBox& box, const BaudCheck& check, const NumberFormat& format);

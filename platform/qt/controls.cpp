@@ -1,4 +1,4 @@
-#include "window/controls.h"
+#include "platform/qt/controls.h"
 
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -8,11 +8,37 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
-#include "window/application.h"
+#include "platform/qt/application.h"
 
 namespace ctl {
 
-ComboBox::ComboBox(QWidget* parent, const QStringList& items) : QComboBox(parent) {
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QColor Q(ui::Color color) { return QColor(color.Red, color.Green, color.Blue); }
+
+namespace {
+
+void SetFontBold(QWidget* widget, bool bold) {
+  QFont font = widget->font();
+  font.setBold(bold);
+  widget->setFont(font);
+}
+
+void SetTextColor(QWidget* widget, QPalette::ColorRole role, ui::Color color) {
+  QPalette colours = widget->palette();
+  colours.setColor(role, Q(color));
+  widget->setPalette(colours);
+}
+
+}  // namespace
+
+MenuItem::MenuItem(QWidget* owner, const QString& caption) : QAction(caption, owner) {
+  connect(this, &QAction::triggered, this,
+          [this, owner] { Application::Dispatch(owner, OnClick); });
+}
+
+GroupBox::GroupBox(QWidget* parent, const QString& caption) : Component(caption, parent) {}
+
+ComboBox::ComboBox(QWidget* parent, const QStringList& items) : Component(parent) {
   // Editable through an edit of our own: setEditable(true) would also build
   // the drop-down list's window now, for each box, instead of when it opens.
   auto* edit = new QLineEdit(this);
@@ -27,10 +53,20 @@ ComboBox::ComboBox(QWidget* parent, const QStringList& items) : QComboBox(parent
   addItems(items);
   setCurrentIndex(-1);
 
-  connect(this, &QComboBox::activated, this, [this] { Application::Dispatch(this, OnChange); });
+  connect(this, &QComboBox::activated, this, [this] { Changed(); });
   connect(lineEdit(), &QLineEdit::textEdited, this,
           [this](const QString& text) { UserEdited(text); });
 }
+
+std::vector<std::string> ComboBox::Items() const {
+  std::vector<std::string> items;
+  for (int i = 0; i < count(); ++i) items.push_back(itemText(i).toStdString());
+  return items;
+}
+
+void ComboBox::SetItemText(int index, const std::string& text) { setItemText(index, Q(text)); }
+
+std::string ComboBox::Text() const { return currentText().toStdString(); }
 
 int ComboBox::ItemIndex() const {
   const QString text = currentText();
@@ -41,6 +77,32 @@ int ComboBox::ItemIndex() const {
 void ComboBox::SetText(const QString& text) {
   lineEdit()->setText(text);
   MatchIndexToText();
+}
+
+void ComboBox::SetTextColor(std::optional<ui::Color> color) {
+  // The edit part shows the text; the drop-down list keeps its own colours.
+  if (color)
+    ctl::SetTextColor(lineEdit(), QPalette::Text, *color);
+  else
+    lineEdit()->setPalette(QPalette());  // back to the inherited colours
+}
+
+ui::MenuItem& ComboBox::AddMenuItem(const std::string& caption) {
+  auto* item = new MenuItem(this, Q(caption));
+  if (menuItems_.isEmpty()) {
+    // Qt's own menu, then ours, as the pane's.
+    QLineEdit* edit = lineEdit();
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edit, &QWidget::customContextMenuRequested, edit, [this, edit](const QPoint& at) {
+      QMenu* menu = edit->createStandardContextMenu();
+      menu->addSeparator();
+      menu->addActions(menuItems_);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(edit->mapToGlobal(at));
+    });
+  }
+  menuItems_ << item;
+  return *item;
 }
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
@@ -61,7 +123,13 @@ void ComboBox::UserEdited(const QString& text) {
   const bool completed = typing_ && lineEdit()->cursorPosition() == text.size() && Complete(text);
   typing_ = false;
   if (!completed) MatchIndexToText();
-  Application::Dispatch(this, OnChange);
+  Changed();
+}
+
+void ComboBox::Changed() {
+  if (!OnChange) return;
+  const std::string text = Text();
+  Application::Dispatch(this, [this, &text] { OnChange(text); });
 }
 
 bool ComboBox::Complete(const QString& typed) {
@@ -91,23 +159,25 @@ void ComboBox::MatchIndexToText() {
   lineEdit()->setCursorPosition(cursor);
 }
 
-CheckBox::CheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent) {
+CheckBox::CheckBox(QWidget* parent, const QString& caption) : Component(caption, parent) {
   // toggled fires for every real change of the tick, from code or user, and
   // for nothing else.
-  connect(this, &QCheckBox::toggled, this, [this] { Application::Dispatch(this, OnClick); });
+  connect(this, &QCheckBox::toggled, this, [this](bool checked) {
+    if (OnClick) Application::Dispatch(this, [this, checked] { OnClick(checked); });
+  });
 }
 
-void CheckBox::RunClickHandler() { Application::Dispatch(this, OnClick); }
+void CheckBox::RunClickHandler() {
+  if (OnClick) Application::Dispatch(this, [this] { OnClick(isChecked()); });
+}
 
-Button::Button(QWidget* parent, const QString& caption) : QPushButton(caption, parent) {
+Button::Button(QWidget* parent, const QString& caption) : Component(caption, parent) {
   connect(this, &QPushButton::clicked, this, [this] { Application::Dispatch(this, OnClick); });
 }
 
-void Button::SetFontColor(const QColor& color) {
-  QPalette colours = palette();
-  colours.setColor(QPalette::ButtonText, color);
-  setPalette(colours);
-}
+void Button::SetBold(bool bold) { SetFontBold(this, bold); }
+
+void Button::SetFontColor(ui::Color color) { ctl::SetTextColor(this, QPalette::ButtonText, color); }
 
 void Button::mousePressEvent(QMouseEvent* event) {
   Application::Dispatch(this, OnMouseDown);
@@ -130,15 +200,23 @@ void Button::keyPressEvent(QKeyEvent* event) {
   QPushButton::keyPressEvent(event);
 }
 
-Label::Label(QWidget* parent, const QString& caption) : QLabel(caption, parent) {
+Label::Label(QWidget* parent, const QString& caption) : Component(caption, parent) {
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setMouseTracking(true);
 }
 
-void Label::SetFontColor(const QColor& color) {
-  QPalette colours = palette();
-  colours.setColor(QPalette::WindowText, color);
-  setPalette(colours);
+void Label::SetBold(bool bold) { SetFontBold(this, bold); }
+
+void Label::SetUnderline(bool underline) {
+  QFont font = this->font();
+  font.setUnderline(underline);
+  setFont(font);
+}
+
+void Label::SetFontColor(ui::Color color) { ctl::SetTextColor(this, QPalette::WindowText, color); }
+
+void Label::SetCursor(ui::Cursor cursor) {
+  setCursor(cursor == ui::Cursor::PointingHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {
@@ -165,9 +243,10 @@ void Label::leaveEvent(QEvent* event) {
 }
 
 LabeledEdit::LabeledEdit(QWidget* parent, const QString& caption)
-    : QLineEdit(parent), EditLabel(new Label(parent, caption)) {
+    : Component(parent), EditLabel(new Label(parent, caption)) {
   EditLabel->resize(31, 13);
   EditLabel->setBuddy(this);
+  setReadOnly(true);
 }
 
 void LabeledEdit::moveEvent(QMoveEvent* event) {
@@ -175,7 +254,7 @@ void LabeledEdit::moveEvent(QMoveEvent* event) {
   QLineEdit::moveEvent(event);
 }
 
-Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
+Memo::Memo(QWidget* parent) : Component(parent) {
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setUndoRedoEnabled(false);
@@ -198,6 +277,14 @@ void Memo::AddLine(const QString& line) {
   ++lines_;
 }
 
+ui::MenuItem& Memo::AddMenuItem(const std::string& caption, const std::string& shortcut) {
+  auto* item = new MenuItem(this, Q(caption));
+  item->setShortcut(QKeySequence(Q(shortcut), QKeySequence::PortableText));
+  item->setShortcutContext(Qt::WidgetShortcut);
+  addAction(item);
+  return *item;
+}
+
 void Memo::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu(event->pos());
   if (!actions().isEmpty()) {
@@ -209,9 +296,21 @@ void Memo::contextMenuEvent(QContextMenuEvent* event) {
   menu->popup(event->globalPos());
 }
 
-QStringList Memo::Lines() const {
+QStringList Memo::LineTexts() const {
   if (lines_ == 0) return {};
   return toPlainText().split(QLatin1Char('\n'));
+}
+
+std::vector<std::string> Memo::Lines() const {
+  std::vector<std::string> lines;
+  for (const QString& line : LineTexts()) lines.push_back(line.toStdString());
+  return lines;
+}
+
+Timer::Timer(QWidget* owner, int intervalMs) : QTimer(owner) {
+  setInterval(intervalMs);
+  connect(this, &QTimer::timeout, this, [this, owner] { Application::Dispatch(owner, OnTimer); });
+  start();
 }
 
 }  // namespace ctl

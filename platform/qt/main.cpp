@@ -1,5 +1,7 @@
+#include "platform/qt/application.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/toolkit.h"
 #include "settings/usart_settings.h"
-#include "window/application.h"
 #include "window/form.h"
 #include "window/site.h"
 
@@ -10,11 +12,13 @@ int main(int argc, char* argv[]) {
   // and a display name would be appended to the window title.
   QGuiApplication::setDesktopFileName(QString::fromUtf8(AppId));
 
+  QtToolkit toolkit;
   UsartSettings settings{};  // every field zero until the first show
-  TForm1 Form1(settings);
-  Form1.show();  // runs FormShow, then centres the window
+  TForm1 Form1(toolkit, settings);
+  auto& window = dynamic_cast<FormWindow&>(*Form1.Window);
+  window.show();  // runs FormShow, then centres the window
   // The window's own icon is every other window's too. Given after the show:
   // before it, the X server would get the icon twice as the window is made.
-  QApplication::setWindowIcon(Form1.windowIcon());
+  QApplication::setWindowIcon(window.windowIcon());
   return application.exec();
 }

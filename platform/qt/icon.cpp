@@ -1,4 +1,4 @@
-#include "window/icon.h"
+#include "platform/qt/icon.h"
 
 #include <png.h>
 
@@ -10,7 +10,7 @@
 #include <QSysInfo>
 #include <cstddef>
 
-#include "window/icon_pixels.h"
+#include "platform/qt/icon_pixels.h"
 
 namespace {
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+
+// The design's 11-pixel sans-serif. The window names its own families, so the
+// desktop's font (the platform theme's, fontconfig's preferred sans-serif)
+// never takes over and widens the Latin captions. Each family draws Latin and
+// Chinese alike: one font for a whole caption keeps Latin and Chinese text on
+// one baseline. WenQuanYi Micro Hei is the package the program depends on.
+QFont DesignFont();
+
+// Gives each control under window whose caption is too wide for it in the
+// font in use a smaller font, one pixel at a time, down to 8 pixels. The
+// controls must have their sizes, a combo box's edit part included.
+void FitCaptions(QWidget& window);
+
+// The room a control leaves for its caption: a check box's beside its box, a
+// button's within its margins, a combo box's edit part, a label's whole width.
+int CaptionRoom(const QWidget* control);

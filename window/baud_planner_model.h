@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/baud_verdict.h"
+#include "settings/number_text.h"
+#include "settings/usart_settings.h"
+#include "window/components.h"
+
+// What the planner of one channel shows: "波特率" (table 0) lists every rate
+// at both speeds, "晶振" (table 1) every crystal against every rate at the
+// better speed. Each list is the box's, with the box's text after it when
+// that is no item, so a typed text that does not parse still gets its row.
+struct BaudPlannerTables {
+  ui::PlannerTable Rates;
+  ui::PlannerTable Crystals;
+  // Per "晶振" row, per rate column: the speed its cell was graded at.
+  std::vector<std::vector<SpeedMode>> CrystalSpeeds;
+};
+
+struct BaudPlannerInput {
+  std::vector<std::string> RateItems;
+  std::string Rate;  // the baud box's text
+  std::vector<std::string> CrystalItems;
+  std::string Crystal;  // the crystal box's text
+};
+
+inline constexpr int kRatesTable = 0;
+inline constexpr int kCrystalsTable = 1;
+
+BaudPlannerTables PlanBaudTables(const UsartSettings& settings, int channel,
+                                 const BaudPlannerInput& input, const NumberFormat& format);
+
+// What a double-click on a cell applies: the crystal (晶振 tab), the rate,
+// and the speed of the cell's column. Nothing for a row out of range.
+struct BaudPlannerPick {
+  std::optional<std::string> Crystal;
+  std::optional<std::string> Rate;
+  std::optional<bool> DoubleSpeed;
+  friend bool operator==(const BaudPlannerPick&, const BaudPlannerPick&) = default;
+};
+BaudPlannerPick PickBaudCell(const BaudPlannerTables& tables, int table, int row, int column);
+
+// The rows of a table as tab-separated lines after a header line, for a
+// spreadsheet; the double-speed columns' names say so.
+std::string BaudRowsText(const BaudPlannerTables& tables, int table, const std::vector<int>& rows);

@@ -1,0 +1,122 @@
+#include "window/baud_verdict_text.h"
+
+#include <cmath>
+#include <string>
+
+#include "settings/extended.h"
+#include "settings/number_text.h"
+
+namespace {
+
+std::string SpeedText(SpeedMode speed) {
+  return speed == SpeedMode::Double ? "倍速 (U2X=1)" : "正常速度 (U2X=0)";
+}
+
+// Thousandths of a percent with the given decimals: 4540 -> "4.54".
+std::string Percent(std::int64_t thousandths, int decimals, const NumberFormat& format) {
+  return FixedText(Extended::FromInteger(thousandths) / Extended::FromInteger(1000), 0, decimals,
+                   format);
+}
+
+std::string ShortVerdict(BaudVerdict verdict) {
+  switch (verdict) {
+    case BaudVerdict::Good:
+      return "良好";
+    case BaudVerdict::Marginal:
+      return "勉强";
+    case BaudVerdict::Bad:
+      return "不可用";
+    case BaudVerdict::OutOfRange:
+      return "UBRR 超出范围";
+    case BaudVerdict::NotApplicable:
+      return "不适用";
+    case BaudVerdict::Failed:
+      break;
+  }
+  return "无法计算";
+}
+
+std::string UbrrLine(const BaudResult& result) {
+  return "UBRR：" + DecimalText(result.Ubrr) + "（UBRRH 0x" + HexText(result.UbrrHigh, 2) +
+         "，UBRRL 0x" + HexText(result.UbrrLow, 2) + "）";
+}
+
+}  // namespace
+
+std::optional<ui::Color> VerdictColor(BaudVerdict verdict) {
+  switch (verdict) {
+    case BaudVerdict::Marginal:
+      return ui::Color{0xB3, 0x59, 0x00};  // dark orange, 4.8:1 on white
+    case BaudVerdict::Bad:
+    case BaudVerdict::OutOfRange:
+    case BaudVerdict::Failed:
+      return ui::Color{0xCC, 0x00, 0x00};  // red, 5.9:1 on white
+    case BaudVerdict::Good:
+    case BaudVerdict::NotApplicable:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<ui::Color> VerdictBackground(BaudVerdict verdict) {
+  const std::optional<ui::Color> color = VerdictColor(verdict);
+  if (!color) return color;
+  constexpr double kShare = 0.25;  // of the verdict's colour; the rest is white
+  const auto mix = [](std::uint8_t channel) {
+    return static_cast<std::uint8_t>(std::lround(255 - (255 - channel) * kShare));
+  };
+  return ui::Color{mix(color->Red), mix(color->Green), mix(color->Blue)};
+}
+
+std::string VerdictConclusion(const BaudCheck& check) {
+  switch (check.Verdict) {
+    case BaudVerdict::Good:
+      return "良好，误差在推荐范围内";
+    case BaudVerdict::Marginal:
+      return "勉强，误差超出推荐范围，仍在最大允许误差内";
+    case BaudVerdict::Bad:
+      return "不可用，误差超出最大允许误差，接收端无法可靠接收";
+    case BaudVerdict::OutOfRange:
+      return "UBRR 超出 12 位寄存器范围（0 ~ 4095）";
+    case BaudVerdict::NotApplicable:
+      if (!check.D) return "字符长度为保留代码 (UCSZ2:0)，无法判断";
+      return "同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差";
+    case BaudVerdict::Failed:
+      break;
+  }
+  return "无法计算：" + check.FailureMessage;
+}
+
+std::string VerdictToolTip(const BaudCheck& check, const NumberFormat& format) {
+  std::string lines;
+  const auto line = [&lines](const std::string& text) {
+    if (!lines.empty()) lines += '\n';
+    lines += text;
+  };
+  if (check.Result) {
+    line(UbrrLine(*check.Result));
+    line("实际波特率：" + std::to_string(check.Result->ActualBaud) + " Bps");
+    line("误差率：" + check.Result->ErrorText + "%");
+  }
+  const std::string d = check.D ? std::to_string(*check.D) + " 位（数据位 + 校验位）"
+                                : std::string("未知（UCSZ2:0 为保留代码）");
+  line("D：" + d + "，" + SpeedText(check.Speed));
+  if (check.Limits) {
+    const BaudLimits& limits = *check.Limits;
+    line("允许误差：推荐 ±" + Percent(limits.Recommended, 1, format) + "%，最大 " +
+         Percent(limits.MaxNegative, 2, format) + "% ~ +" + Percent(limits.MaxPositive, 2, format) +
+         "%");
+  }
+  line("结论：" + VerdictConclusion(check));
+  if (check.OtherSpeed && check.OtherSpeed->Better) {
+    const OtherSpeedCheck& other = *check.OtherSpeed;
+    line("改用" + SpeedText(other.Speed) + "：UBRR " + DecimalText(other.Result->Ubrr) +
+         "，误差率 " + other.Result->ErrorText + "%，" + ShortVerdict(other.Verdict));
+  }
+  return lines;
+}
+
+void ShowBaudVerdict(ui::ComboBox& box, const BaudCheck& check, const NumberFormat& format) {
+  box.SetTextColor(VerdictColor(check.Verdict));
+  box.SetToolTip(VerdictToolTip(check, format));
+}
