@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 // The preview of the start-up choices (ATMega16, 7.3728 MHz, 9600 baud, 8N1),
 // line by line as the pane shows it.
-inline const QStringList kExample1{
+inline const std::vector<std::string> kExample1{
     "//----------------------------------------------------------------------",
     "//程序由KestovaV1.0自动生成     ",
     "//MCU系统的处理器为：    ATMega16",
@@ -31,9 +31,18 @@ inline const QStringList kExample1{
 
 // The same choices in avr-gcc form, as the copy puts them on the clipboard:
 // the includes after the header, and every line ended.
-inline const QString kExample1AvrGcc = (kExample1.mid(0, 6) +
-                                        QStringList{QStringLiteral("#include <avr/io.h>"),
-                                                    QStringLiteral("#include <avr/interrupt.h>")} +
-                                        kExample1.mid(6))
-                                           .join(u'\n') +
-                                       u'\n';
+inline const std::string kExample1AvrGcc = [] {
+  std::vector<std::string> lines(kExample1.begin(), kExample1.begin() + 6);
+  lines.insert(lines.end(), {"#include <avr/io.h>", "#include <avr/interrupt.h>"});
+  lines.insert(lines.end(), kExample1.begin() + 6, kExample1.end());
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  return text;
+}();
+
+// The lines as one text, joined by newlines, as the pane's plain text reads.
+inline std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  return text;
+}

@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "tests/window/e2e_harness.h"
+#include "tests/platform/qt/e2e_harness.h"
 
 using namespace Qt::StringLiterals;
 

@@ -17,7 +17,7 @@
 #include "settings/usart_settings.h"
 #include "tests/preview/request_for.h"
 #include "tests/window/examples.h"
-#include "tests/window/helpers.h"
+#include "tests/platform/qt/helpers.h"
 #include "window/form.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "settings/failure.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
-#include "tests/window/helpers.h"
+#include "tests/platform/qt/helpers.h"
 #include "window/form.h"
 
 using namespace Qt::StringLiterals;

@@ -22,7 +22,7 @@
 #include <optional>
 #include <ostream>
 
-#include "tests/window/print_text.h"
+#include "tests/platform/qt/print_text.h"
 #include "window/layout.h"
 
 namespace e2e {

@@ -1,4 +1,4 @@
-#include "tests/window/e2e_harness.h"
+#include "tests/platform/qt/e2e_harness.h"
 
 #include <sys/prctl.h>
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-#include "tests/window/e2e_harness.h"
+#include "tests/platform/qt/e2e_harness.h"
 
 namespace {
 

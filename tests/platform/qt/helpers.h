@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "settings/usart_settings.h"
-#include "tests/window/print_text.h"
+#include "tests/platform/qt/print_text.h"
 #include "window/application.h"
 #include "window/controls.h"
 #include "window/form.h"

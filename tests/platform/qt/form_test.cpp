@@ -19,7 +19,7 @@
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/window/examples.h"
-#include "tests/window/helpers.h"
+#include "tests/platform/qt/helpers.h"
 #include "window/application.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "settings/usart_settings.h"
-#include "tests/window/helpers.h"
+#include "tests/platform/qt/helpers.h"
 #include "window/form.h"
 #include "window/site.h"
 

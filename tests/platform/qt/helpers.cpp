@@ -1,4 +1,4 @@
-#include "tests/window/helpers.h"
+#include "tests/platform/qt/helpers.h"
 
 #include <gtest/gtest.h>
 

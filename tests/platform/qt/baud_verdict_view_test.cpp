@@ -14,7 +14,7 @@
 #include "settings/baud_verdict.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
-#include "tests/window/helpers.h"
+#include "tests/platform/qt/helpers.h"
 #include "window/form.h"
 
 // Results of the baud calculation come from tests/tools/exact_reference.py, the

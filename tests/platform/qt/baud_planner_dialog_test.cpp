@@ -13,7 +13,7 @@
 #include "settings/baud_verdict.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
-#include "tests/window/helpers.h"
+#include "tests/platform/qt/helpers.h"
 #include "window/baud_verdict_view.h"
 #include "window/form.h"
 

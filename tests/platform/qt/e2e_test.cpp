@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <utility>
 
-#include "tests/window/e2e_harness.h"
+#include "tests/platform/qt/e2e_harness.h"
 #include "tests/window/examples.h"
 
 using namespace Qt::StringLiterals;

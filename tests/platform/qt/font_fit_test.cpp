@@ -24,7 +24,7 @@
 #include <set>
 
 #include "settings/usart_settings.h"
-#include "tests/window/helpers.h"
+#include "tests/platform/qt/helpers.h"
 #include "window/form.h"
 
 namespace {

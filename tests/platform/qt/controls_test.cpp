@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "settings/usart_settings.h"
-#include "tests/window/helpers.h"
+#include "tests/platform/qt/helpers.h"
 #include "window/form.h"
 
 namespace {
