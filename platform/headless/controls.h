@@ -32,26 +32,33 @@ class Owner {
   std::vector<std::shared_ptr<void>> held_;
 };
 
+// Where a control was placed: on the form or on a group box.
+class Placed {
+ public:
+  explicit Placed(const ui::Container& parent) : parent_(parent) {}
+  virtual ~Placed() = default;
+  const ui::Container& Parent() const { return parent_; }
+
+ private:
+  const ui::Container& parent_;
+};
+
 // The settings every control shares.
 template <class Interface>
-class Component : public Interface {
+class Component : public Interface, public Placed {
  public:
   Component(Application& app, ui::Container& parent, const ui::Rect& bounds)
-      : app_(app), parent_(parent), bounds_(bounds) {}
+      : Placed(parent), app_(app), bounds_(bounds) {}
 
   void SetEnabled(bool enabled) override { enabled_ = enabled; }
   bool Enabled() const override { return enabled_; }
   void SetBounds(const ui::Rect& bounds) override { bounds_ = bounds; }
   ui::Rect Bounds() const override { return bounds_; }
 
-  // The form or group box the control was placed on.
-  const ui::Container& Parent() const { return parent_; }
-
  protected:
   Application& app_;
 
  private:
-  ui::Container& parent_;
   ui::Rect bounds_;
   bool enabled_ = true;
 };
@@ -258,6 +265,9 @@ class Timer : public ui::Timer {
 };
 
 // The headless control behind a component the window holds.
+inline const ui::Container& ParentOf(const ui::Control* c) {
+  return dynamic_cast<const Placed&>(*c).Parent();
+}
 inline GroupBox& Of(ui::GroupBox* c) { return dynamic_cast<GroupBox&>(*c); }
 inline Label& Of(ui::Label* c) { return dynamic_cast<Label&>(*c); }
 inline Button& Of(ui::Button* c) { return dynamic_cast<Button&>(*c); }

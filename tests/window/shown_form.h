@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/toolkit.h"
+#include "settings/number_text.h"
+#include "settings/usart_settings.h"
+#include "window/form.h"
+
+// The window on the headless platform, shown once, with its own record. The
+// user's regional settings have format.
+struct ShownForm {
+  explicit ShownForm(const NumberFormat& format = {})
+      : toolkit(format), form(toolkit, settings), window(headless::Of(form.Window.get())) {
+    window.Show();
+  }
+
+  // The messages of the error boxes that action opened, in order.
+  std::vector<std::string> BoxesDuring(const std::function<void()>& action) {
+    const std::size_t before = toolkit.App().Boxes().size();
+    action();
+    const std::vector<std::string>& boxes = toolkit.App().Boxes();
+    return {boxes.begin() + before, boxes.end()};
+  }
+
+  headless::Toolkit toolkit;
+  UsartSettings settings{};
+  TForm1 form;
+  headless::Form& window;
+};
+
+// The record's defaults, as tabled for the settings record.
+inline UsartSettings Defaults() {
+  UsartSettings s{};
+  s.CrystalMHz = 7.3728;
+  s.BaudRate = {9600, 9600};
+  s.SpeedDivisor = {2, 2};
+  s.RegC = {0x86, 0x06};
+  return s;
+}
+
+inline std::vector<ui::CheckBox*> AllCheckBoxes(const TForm1& f) {
+  return {f.CheckBox1,  f.CheckBox2,  f.CheckBox3,  f.CheckBox4,  f.CheckBox5,  f.CheckBox6,
+          f.CheckBox7,  f.CheckBox8,  f.CheckBox9,  f.CheckBox10, f.CheckBox11, f.CheckBox12,
+          f.CheckBox13, f.CheckBox14, f.CheckBox15, f.CheckBox16, f.CheckBox17, f.CheckBox18,
+          f.CheckBox19, f.CheckBox20, f.CheckBox21, f.CheckBox22};
+}
+
+inline std::vector<ui::ComboBox*> AllComboBoxes(const TForm1& f) {
+  return {f.ComboBox1, f.ComboBox2, f.ComboBox3, f.ComboBox4,
+          f.ComboBox5, f.ComboBox6, f.ComboBox7, f.ComboBox8};
+}
