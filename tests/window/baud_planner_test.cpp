@@ -1,0 +1,321 @@
+// The planner as the window feeds it and applies its cells.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "settings/baud_verdict.h"
+#include "settings/item_lists.h"
+#include "settings/number_text.h"
+#include "settings/usart_settings.h"
+#include "tests/window/golden.h"
+#include "tests/window/shown_form.h"
+#include "window/baud_planner_model.h"
+#include "window/form.h"
+
+// Numbers from exact rational arithmetic (the golden 16 MHz table) where it
+// has them.
+
+namespace {
+
+using headless::Of;
+using Look = ui::PlannerCell::Look;
+using Strings = std::vector<std::string>;
+
+constexpr int k8MHz = 11;  // crystal list indexes
+constexpr int k16MHz = 18;
+constexpr int k300 = 0;  // baud list indexes
+constexpr int k9600 = 5;
+constexpr int k115200 = 14;
+constexpr int kAtMega128 = 4;
+constexpr int kRateColumn = 0;  // "波特率" columns
+constexpr int kNormalUbrr = 1;
+constexpr int kNormalError = 3;
+constexpr int kDoubleUbrr = 4;
+constexpr int kDoubleError = 6;
+
+// Opens the channel's planner from its baud box's menu.
+headless::PlannerView* Open(TForm1& form, int channel) {
+  Of(form.Usart[channel].PlannerItem).Trigger();
+  ui::PlannerView* view = form.BaudPlannerView(channel);
+  return view ? &Of(view) : nullptr;
+}
+
+Strings Texts(const std::vector<ui::PlannerCell>& row) {
+  Strings texts;
+  for (const ui::PlannerCell& cell : row) texts.push_back(cell.Text);
+  return texts;
+}
+
+std::vector<Look> Tints(const std::vector<ui::PlannerCell>& row) {
+  std::vector<Look> tints;
+  for (const ui::PlannerCell& cell : row) tints.push_back(cell.Tint);
+  return tints;
+}
+
+Look LookOf(BaudVerdict verdict) {
+  switch (verdict) {
+    case BaudVerdict::Good:
+      return Look::Plain;
+    case BaudVerdict::Marginal:
+      return Look::Marginal;
+    default:
+      return Look::Bad;
+  }
+}
+
+std::string WithSymbol(std::string text, char symbol) {
+  std::replace(text.begin(), text.end(), '.', symbol);
+  return text;
+}
+
+// A golden row's "波特率" cells: the rate, then UBRR, real rate and error at
+// normal and at double speed.
+Strings RateCells(const golden::PlannerRow& r, char symbol = '.') {
+  Strings cells{r.rate};
+  for (const golden::Cell& cell : {r.normal, r.fast})
+    cells.insert(cells.end(), {std::to_string(cell.ubrr), std::to_string(cell.actual),
+                               WithSymbol(cell.errorText, symbol)});
+  return cells;
+}
+
+// A golden row's "晶振" cell: the error at the better speed, marked "×2" for
+// double speed.
+std::string CrystalCell(const golden::PlannerRow& r, char symbol = '.') {
+  const bool fast = r.better == golden::U2X;
+  return WithSymbol((fast ? r.fast : r.normal).errorText, symbol) + (fast ? " ×2" : "");
+}
+
+TEST(BaudPlanner, TheMenuItemOpensOneViewPerChannel) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  EXPECT_EQ(planner->Title(), "波特率表 - UART0");
+  EXPECT_TRUE(planner->Visible());
+  EXPECT_EQ(Open(f, 0), planner);  // the one view again
+  EXPECT_EQ(shown.window.PlannerViews().size(), 1u);
+
+  Of(f.ComboBox3).Pick(kAtMega128);  // shows UART1
+  headless::PlannerView* second = Open(f, 1);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, planner);
+  EXPECT_EQ(second->Title(), "波特率表 - UART1");
+
+  Of(f.ComboBox3).Pick(1);  // ATMega16: one USART
+  EXPECT_TRUE(second->Closed());
+  EXPECT_EQ(f.BaudPlannerView(1), nullptr);
+  EXPECT_TRUE(planner->Visible());
+
+  planner->Close();  // Escape
+  EXPECT_EQ(f.BaudPlannerView(0), nullptr);
+}
+
+TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  const ui::PlannerTable& rates = planner->Table(kRatesTable);
+  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
+  EXPECT_EQ(rates.Rows.size(), kBaudItems.size());
+  EXPECT_EQ(rates.CurrentRow, k9600);  // the box's rate
+
+  Of(f.ComboBox2).Pick(k16MHz);
+  ASSERT_EQ(rates.Rows.size(), std::size(golden::kPlanner16MHz));
+  for (std::size_t row = 0; row < rates.Rows.size(); ++row) {
+    const golden::PlannerRow& r = golden::kPlanner16MHz[row];
+    SCOPED_TRACE(r.rate);
+    EXPECT_EQ(Texts(rates.Rows[row]), RateCells(r));
+    const std::vector<Look> tints = Tints(rates.Rows[row]);
+    EXPECT_EQ(tints[kNormalUbrr], LookOf(r.normal.verdict));
+    EXPECT_EQ(tints[kNormalError], LookOf(r.normal.verdict));
+    EXPECT_EQ(tints[kDoubleUbrr], LookOf(r.fast.verdict));
+    EXPECT_EQ(tints[kDoubleError], LookOf(r.fast.verdict));
+    const ui::PlannerCell& cell = crystals.Rows[k16MHz][row + 1];
+    EXPECT_EQ(cell.Text, CrystalCell(r));
+    EXPECT_EQ(cell.Tint, LookOf(r.better == golden::U2X ? r.fast.verdict : r.normal.verdict));
+  }
+  EXPECT_EQ(crystals.CurrentRow, k16MHz);
+  EXPECT_EQ(rates.Note, "");
+
+  Of(f.CheckBox21).Click();  // synchronous: the numbers stay, ungraded
+  const std::string why = "同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差";
+  EXPECT_EQ(rates.Note, why);
+  EXPECT_EQ(crystals.Note, why);
+  const golden::PlannerRow& at115200 = golden::At16MHz("115200");
+  EXPECT_EQ(rates.Rows[k115200][kNormalUbrr].Text, std::to_string(at115200.normal.ubrr));
+  EXPECT_EQ(rates.Rows[k115200][kNormalUbrr].Tint, Look::NotGraded);
+  EXPECT_EQ(crystals.Rows[k16MHz][k115200 + 1].Text, at115200.normal.errorText);
+
+  Of(f.ComboBox1).Type("250000");  // a rate that is no item gets its own row
+  EXPECT_EQ(rates.Rows.size(), kBaudItems.size() + 1);
+  EXPECT_EQ(rates.CurrentRow, int(kBaudItems.size()));
+  EXPECT_EQ(rates.Rows.back()[kNormalUbrr].Text, "3");
+}
+
+// The same steps once through the planner and once as the user's own picks
+// and clicks: the boxes, the record and the verdict must agree. Every kind of
+// column on both tabs, on each channel.
+TEST(BaudPlanner, ApplyingDoesWhatTheUsersPickAndClickDo) {
+  struct Step {
+    const char* name;
+    int table, row, column;
+    std::function<void(const TForm1&, const UsartControls&)> byHand;
+    std::function<void(const UsartSettings&, int channel)> record;
+  };
+  const auto rate = [](int index, std::optional<bool> doubleSpeed) {
+    return [=](const TForm1&, const UsartControls& u) {
+      Of(u.Baud).Pick(index);
+      if (doubleSpeed && u.DoubleSpeed->Checked() != *doubleSpeed) Of(u.DoubleSpeed).Click();
+    };
+  };
+  const auto crystal = [&](int index, int rateIndex, std::optional<bool> doubleSpeed) {
+    return [=](const TForm1& f, const UsartControls& u) {
+      Of(f.ComboBox2).Pick(index);
+      if (rateIndex >= 0) rate(rateIndex, doubleSpeed)(f, u);
+    };
+  };
+  const Step steps[] = {
+      {"115200 at double speed", kRatesTable, k115200, kDoubleUbrr, rate(k115200, true),
+       [](const UsartSettings& s, int c) {
+         EXPECT_EQ(s.BaudRate[c], 115200);
+         EXPECT_EQ(s.SpeedDivisor[c], 1);
+         EXPECT_EQ(s.RegA[c] & U2X, U2X);
+       }},
+      {"9600 at normal speed", kRatesTable, k9600, kNormalUbrr, rate(k9600, false),
+       [](const UsartSettings& s, int c) { EXPECT_EQ(s.SpeedDivisor[c], 2); }},
+      {"115200 by its double-speed error", kRatesTable, k115200, kDoubleError, rate(k115200, true),
+       nullptr},
+      {"the rate column leaves the speed", kRatesTable, k300, kRateColumn, rate(k300, {}), nullptr},
+      {"9600 by its normal-speed error", kRatesTable, k9600, kNormalError, rate(k9600, false),
+       nullptr},
+      {"晶振: 16 MHz at 115200, better at double speed", kCrystalsTable, k16MHz, k115200 + 1,
+       crystal(k16MHz, k115200, true),
+       [](const UsartSettings& s, int) { EXPECT_EQ(s.CrystalMHz, 16.0); }},
+      {"晶振: the crystal column sets the crystal alone", kCrystalsTable, k8MHz, 0,
+       crystal(k8MHz, -1, {}), [](const UsartSettings& s, int) { EXPECT_EQ(s.CrystalMHz, 8.0); }},
+      {"晶振: 16 MHz at 9600, better at normal speed", kCrystalsTable, k16MHz, k9600 + 1,
+       crystal(k16MHz, k9600, false), nullptr},
+  };
+  for (int c : {0, 1}) {
+    ShownForm byPlanner, byHand;
+    for (ShownForm* shown : {&byPlanner, &byHand}) Of(shown->form.ComboBox3).Pick(kAtMega128);
+    headless::PlannerView* planner = Open(byPlanner.form, c);
+    ASSERT_TRUE(planner);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << "channel " << c << ": " << step.name);
+      const UsartControls& mine = byPlanner.form.Usart[c];
+      const UsartControls& hand = byHand.form.Usart[c];
+      EXPECT_TRUE(
+          byPlanner.BoxesDuring([&] { planner->Pick(step.table, step.row, step.column); }).empty());
+      step.byHand(byHand.form, hand);
+      if (step.record) step.record(byPlanner.settings, c);
+      EXPECT_EQ(mine.Baud->Text(), hand.Baud->Text());
+      EXPECT_EQ(mine.Baud->ItemIndex(), hand.Baud->ItemIndex());
+      EXPECT_EQ(byPlanner.form.ComboBox2->Text(), byHand.form.ComboBox2->Text());
+      EXPECT_EQ(mine.DoubleSpeed->Checked(), hand.DoubleSpeed->Checked());
+      EXPECT_EQ(Of(mine.Baud).ToolTip(), Of(hand.Baud).ToolTip());
+      EXPECT_EQ(byPlanner.settings, byHand.settings);
+    }
+  }
+}
+
+TEST(BaudPlanner, AFailingRowShowsTheErrorBoxAndChangesNothing) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox1).Type("12x"); }).size(), 1u);
+  const UsartSettings before = shown.settings;
+  // A typed text that does not parse still gets its row, which says why.
+  const ui::PlannerTable& rates = planner->Table(kRatesTable);
+  ASSERT_EQ(rates.Rows.size(), kBaudItems.size() + 1);
+  const int row = int(kBaudItems.size());
+  EXPECT_EQ(rates.Rows[row][kRateColumn].Text, "12x");
+  EXPECT_EQ(rates.Rows[row][kDoubleUbrr].Text, "'12x' is not a valid integer value");
+  EXPECT_EQ(rates.Rows[row][kDoubleUbrr].Tint, Look::Bad);
+
+  EXPECT_EQ(shown.BoxesDuring([&] { planner->Pick(kRatesTable, row, kDoubleUbrr); }),
+            Strings{"'12x' is not a valid integer value."});
+  EXPECT_FALSE(f.CheckBox1->Checked());
+  EXPECT_EQ(f.ComboBox1->Text(), "12x");
+  EXPECT_EQ(shown.settings, before);
+}
+
+TEST(BaudPlanner, CopiedRowsAreTabSeparatedInTheWindowsDecimalSymbol) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  Of(f.ComboBox2).Pick(k16MHz);
+  f.SetNumberFormat(NumberFormatFor(","));  // as a change of the regional settings
+
+  const auto line = [](const Strings& cells) {
+    std::string text;
+    for (const std::string& cell : cells) text += (text.empty() ? "" : "\t") + cell;
+    return text + "\n";
+  };
+  planner->CopyRows(kRatesTable, {k115200, k9600});  // in the table's order
+  EXPECT_EQ(
+      shown.toolkit.ClipboardText(),
+      "波特率(Bps)\tUBRR\t实际波特率\t误差率\tUBRR 倍速U2X\t实际波特率 倍速U2X\t误差率 倍速U2X\n" +
+          line(RateCells(golden::At16MHz("9600"), ',')) +
+          line(RateCells(golden::At16MHz("115200"), ',')));
+
+  Strings header{"晶振频率(Mhz)"}, cells{"16,0000"};
+  for (const golden::PlannerRow& r : golden::kPlanner16MHz) {
+    header.push_back(r.rate);
+    cells.push_back(CrystalCell(r, ','));
+  }
+  planner->CopyRows(kCrystalsTable, {k16MHz});
+  EXPECT_EQ(shown.toolkit.ClipboardText(), line(header) + line(cells));
+}
+
+// The open planners follow the main window: one change, one refresh of the
+// planner it concerns, none of the other.
+TEST(BaudPlanner, OneChangeInTheWindowRefreshesTheOpenPlannerOnce) {
+  struct Row {
+    const char* name;
+    std::function<void(ShownForm&)> act;
+    int refreshes[2];
+    std::size_t errorBoxes = 0;
+  };
+  const Row rows[] = {
+      {"倍速U2X on UART0", [](ShownForm& s) { Of(s.form.CheckBox1).Click(); }, {1, 0}},
+      {"a typed rate on UART1", [](ShownForm& s) { Of(s.form.ComboBox6).Type("250000"); }, {0, 1}},
+      {"a rejected rate on UART0", [](ShownForm& s) { Of(s.form.ComboBox1).Type("q"); }, {1, 0}, 1},
+      {"the crystal", [](ShownForm& s) { Of(s.form.ComboBox2).Pick(k16MHz); }, {1, 1}},
+      {"a rejected crystal", [](ShownForm& s) { Of(s.form.ComboBox2).Type("z"); }, {1, 1}, 1},
+      {"parity on UART0", [](ShownForm& s) { Of(s.form.ComboBox5).Pick(2); }, {1, 0}},
+      {"character size on UART1", [](ShownForm& s) { Of(s.form.ComboBox7).Pick(0); }, {0, 1}},
+      {"Synchro on UART0, unticking multi-processor",
+       [](ShownForm& s) {
+         Of(s.form.CheckBox6).Click();
+         Of(s.form.CheckBox21).Click();
+       },
+       {1, 0}},
+      {"another two-USART MCU", [](ShownForm& s) { Of(s.form.ComboBox3).Pick(3); }, {1, 1}},
+      {"the regional settings",
+       [](ShownForm& s) { s.toolkit.ChangeNumberFormat(NumberFormatFor(",")); },
+       {1, 1}},
+      {"an interrupt", [](ShownForm& s) { Of(s.form.CheckBox9).Click(); }, {0, 0}},
+      {"UART1's tick", [](ShownForm& s) { Of(s.form.CheckBox10).Click(); }, {0, 0}},
+      {"the preview button", [](ShownForm& s) { Of(s.form.BitBtn1).Press(); }, {0, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ShownForm shown;
+    Of(shown.form.ComboBox3).Pick(kAtMega128);
+    headless::PlannerView* planners[] = {Open(shown.form, 0), Open(shown.form, 1)};
+    ASSERT_TRUE(planners[0] && planners[1]);
+    const int before[] = {planners[0]->Shows(), planners[1]->Shows()};
+    EXPECT_EQ(shown.BoxesDuring([&] { r.act(shown); }).size(), r.errorBoxes);
+    for (int c : {0, 1}) EXPECT_EQ(planners[c]->Shows() - before[c], r.refreshes[c]) << c;
+  }
+}
+
+}  // namespace
