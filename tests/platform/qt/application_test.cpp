@@ -1,4 +1,4 @@
-#include "window/application.h"
+#include "platform/qt/application.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/platform/qt/helpers.h"
+#include "window/failure_report.h"
 #include "window/form.h"
 
 using namespace Qt::StringLiterals;
@@ -57,7 +58,7 @@ TEST(Dispatch, ReportsAFailureInTheErrorBoxAndKeepsWhatRanBefore) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
   EXPECT_EQ(boxes[0].title, QCoreApplication::applicationName());
-  EXPECT_EQ(boxes[0].title, "window_tests");  // the executable's name
+  EXPECT_EQ(boxes[0].title, "qt_tests");  // the executable's name
   EXPECT_EQ(boxes[0].text, "Floating point division by zero.");
   EXPECT_TRUE(before);
   EXPECT_FALSE(after);
@@ -189,7 +190,7 @@ TEST(QtTexts, AChineseUserGetsQtsOwnTextsInChinese) {
       [] { Application::Dispatch(nullptr, [] { throw Failure("Floating point overflow"); }); });
   QCoreApplication::removeTranslator(&chinese);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].title, u"window_tests"_s);
+  EXPECT_EQ(boxes[0].title, u"qt_tests"_s);
   EXPECT_EQ(boxes[0].text, u"Floating point overflow."_s);
   EXPECT_EQ(boxes[0].buttons, QStringList{u"确定"_s});
 }
@@ -202,8 +203,8 @@ TEST(QtTexts, NoneInTheCLocale) {
 // The application hands a change of the regional settings to every window,
 // and the window rereads the decimal symbol.
 TEST(RegionalSettings, ALocaleChangeRereadsTheDecimalSymbol) {
-  UsartSettings settings{};
-  TForm1 form(settings, NumberFormatFor(","));
+  Made made(NumberFormatFor(","));
+  TForm1& form = made.form;
   QEvent change(QEvent::LocaleChange);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
   EXPECT_EQ(form.Format(), NumberFormat{});  // the tests run in the C.UTF-8 locale

@@ -15,9 +15,9 @@
 #include "preview/request.h"
 #include "settings/options.h"
 #include "settings/usart_settings.h"
+#include "tests/platform/qt/helpers.h"
 #include "tests/preview/request_for.h"
 #include "tests/window/examples.h"
-#include "tests/platform/qt/helpers.h"
 #include "window/form.h"
 
 namespace {
@@ -40,19 +40,20 @@ void PrintTo(const Untouched& u, std::ostream* os) {
 class AvrGccCopyTest : public testing::Test, public Shown {
  protected:
   AvrGccCopyTest() {
-    form.activateWindow();
+    Window(form).activateWindow();
     QGuiApplication::clipboard()->setText(kBefore);
   }
 
   Untouched Snapshot() const {
-    return {form.Memo1->Lines(), form.LabeledEdit1->text(), form.LabeledEdit2->text(), settings};
+    return {W(form.Memo1)->LineTexts(), W(form.LabeledEdit1)->text(), W(form.LabeledEdit2)->text(),
+            settings};
   }
 
   QString Clipboard() const { return QGuiApplication::clipboard()->text(); }
 
   // A right click on the pane: its context menu, open.
   QMenu* OpenPaneMenu() {
-    QWidget* viewport = form.Memo1->viewport();
+    QWidget* viewport = W(form.Memo1)->viewport();
     const QPoint at(20, 20);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QCoreApplication::sendEvent(viewport, &event);
@@ -66,16 +67,16 @@ class AvrGccCopyTest : public testing::Test, public Shown {
       ADD_FAILURE() << "no context menu";
       return {};
     }
-    const QPoint item = menu->actionGeometry(form.CopyAvrGcc).center();
+    const QPoint item = menu->actionGeometry(W(form.CopyAvrGcc)).center();
     return CloseBoxesDuring([&] { QTest::mouseClick(menu, Qt::LeftButton, {}, item); });
   }
 
   // The shortcut, with the focus in the pane.
   void PressShortcut() {
-    form.activateWindow();                            // an error box may have had it
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));  // shortcuts go to the active window
-    form.Memo1->setFocus();
-    QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    Window(form).activateWindow();                            // an error box may have had it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window(form)));  // shortcuts go to the active window
+    W(form.Memo1)->setFocus();
+    QTest::keyClick(W(form.Memo1), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   }
 };
 
@@ -86,47 +87,47 @@ TEST_F(AvrGccCopyTest, ThePaneMenuIsQtsOwnWithTheCopyItemBelow) {
   for (const QAction* action : menu->actions())
     if (!action->isSeparator()) names << action->objectName();
   EXPECT_EQ(names, (QStringList{"edit-copy", "select-all", ""}));
-  EXPECT_EQ(menu->actions().back(), form.CopyAvrGcc);
-  EXPECT_EQ(form.CopyAvrGcc->text(), "复制为 avr-gcc 代码");
-  EXPECT_EQ(form.CopyAvrGcc->shortcut(), QKeySequence("Ctrl+Shift+C"));
+  EXPECT_EQ(menu->actions().back(), W(form.CopyAvrGcc));
+  EXPECT_EQ(W(form.CopyAvrGcc)->text(), "复制为 avr-gcc 代码");
+  EXPECT_EQ(W(form.CopyAvrGcc)->shortcut(), QKeySequence("Ctrl+Shift+C"));
   menu->close();
 }
 
 TEST_F(AvrGccCopyTest, GreyedAndCopyingNothingUntilAPreview) {
-  EXPECT_FALSE(form.CopyAvrGcc->isEnabled());
+  EXPECT_FALSE(W(form.CopyAvrGcc)->isEnabled());
   PressShortcut();
   EXPECT_EQ(Clipboard(), kBefore);
 
-  Click(form.BitBtn1);
-  EXPECT_TRUE(form.CopyAvrGcc->isEnabled());
+  Click(W(form.BitBtn1));
+  EXPECT_TRUE(W(form.CopyAvrGcc)->isEnabled());
   const Untouched before = Snapshot();
   PressShortcut();
-  EXPECT_EQ(Clipboard(), kExample1AvrGcc);
+  EXPECT_EQ(Clipboard().toStdString(), kExample1AvrGcc);
   EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(AvrGccCopyTest, ShortcutElsewhereCopiesNothing) {
-  Click(form.BitBtn1);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  form.ComboBox1->setFocus();
-  QTest::keyClick(form.ComboBox1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  Click(W(form.BitBtn1));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window(form)));
+  W(form.ComboBox1)->setFocus();
+  QTest::keyClick(W(form.ComboBox1), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Clipboard(), kBefore);
 }
 
 TEST_F(AvrGccCopyTest, CopiesThePreviewedChoicesNotTheCurrentOnes) {
-  PickItem(form.ComboBox3, 4);  // ATMega128
-  Click(form.CheckBox9);        // channel 0 receive
-  Click(form.CheckBox19);       // channel 1 transmit
-  Click(form.CheckBox17);       // channel 1 data register empty
-  PickItem(form.ComboBox8, 2);  // 偶校验
-  Click(form.BitBtn1);
+  PickItem(W(form.ComboBox3), 4);  // ATMega128
+  Click(W(form.CheckBox9));        // channel 0 receive
+  Click(W(form.CheckBox19));       // channel 1 transmit
+  Click(W(form.CheckBox17));       // channel 1 data register empty
+  PickItem(W(form.ComboBox8), 2);  // 偶校验
+  Click(W(form.BitBtn1));
   // Changed after the preview: another rate, parity, ticks, crystal.
-  PickItem(form.ComboBox1, 7);  // 19200
-  PickItem(form.ComboBox8, 0);  // 禁止
-  Click(form.CheckBox9);
-  Click(form.CheckBox13);        // channel 1 double speed
-  Click(form.CheckBox10);        // UART1 unticked
-  PickItem(form.ComboBox2, 18);  // 16 MHz
+  PickItem(W(form.ComboBox1), 7);  // 19200
+  PickItem(W(form.ComboBox8), 0);  // 禁止
+  Click(W(form.CheckBox9));
+  Click(W(form.CheckBox13));        // channel 1 double speed
+  Click(W(form.CheckBox10));        // UART1 unticked
+  PickItem(W(form.ComboBox2), 18);  // 16 MHz
   const Untouched before = Snapshot();
 
   EXPECT_TRUE(CopyFromMenu().empty());
@@ -156,12 +157,12 @@ TEST_F(AvrGccCopyTest, CopiesThePreviewedChoicesNotTheCurrentOnes) {
 }
 
 TEST_F(AvrGccCopyTest, ACalculationThatFailsSinceThePreviewDoesNotMatter) {
-  Click(form.BitBtn1);
-  TypeOver(form.ComboBox1, "0");
+  Click(W(form.BitBtn1));
+  TypeOver(W(form.ComboBox1), "0");
   const Untouched before = Snapshot();
 
   EXPECT_TRUE(CopyFromMenu().empty());
-  EXPECT_EQ(Clipboard(), kExample1AvrGcc);
+  EXPECT_EQ(Clipboard().toStdString(), kExample1AvrGcc);
   EXPECT_EQ(Snapshot(), before);
 }
 
@@ -169,10 +170,10 @@ TEST_F(AvrGccCopyTest, GreyedWhenThePaneHasNoSection) {
   const auto greyedAfter = [&](const char* what, const std::function<void()>& action,
                                size_t errorBoxes) {
     SCOPED_TRACE(what);
-    Click(form.BitBtn1);
-    ASSERT_TRUE(form.CopyAvrGcc->isEnabled());
+    Click(W(form.BitBtn1));
+    ASSERT_TRUE(W(form.CopyAvrGcc)->isEnabled());
     EXPECT_EQ(CloseBoxesDuring(action).size(), errorBoxes);
-    EXPECT_FALSE(form.CopyAvrGcc->isEnabled());
+    EXPECT_FALSE(W(form.CopyAvrGcc)->isEnabled());
     PressShortcut();
     EXPECT_EQ(Clipboard(), kBefore);
     QMenu* menu = OpenPaneMenu();
@@ -181,26 +182,26 @@ TEST_F(AvrGccCopyTest, GreyedWhenThePaneHasNoSection) {
     menu->close();
   };
   greyedAfter(
-      "an MCU change", [&] { PickItem(form.ComboBox3, 2); }, 0);
+      "an MCU change", [&] { PickItem(W(form.ComboBox3), 2); }, 0);
   greyedAfter(
-      "a change to a two-USART MCU", [&] { PickItem(form.ComboBox3, 3); }, 0);
+      "a change to a two-USART MCU", [&] { PickItem(W(form.ComboBox3), 3); }, 0);
   greyedAfter(
       "a preview whose first section fails",
       [&] {
-        TypeOver(form.ComboBox1, "0");
-        Click(form.BitBtn1);
+        TypeOver(W(form.ComboBox1), "0");
+        Click(W(form.BitBtn1));
       },
       1);
-  EXPECT_EQ(form.Memo1->Lines().size(), 6);  // the header only
+  EXPECT_EQ(W(form.Memo1)->Lines().size(), 6);  // the header only
 }
 
 TEST_F(AvrGccCopyTest, APreviewThatFailsInItsSecondSectionCopiesTheFirst) {
-  PickItem(form.ComboBox3, 3);  // ATMega64
-  TypeOver(form.ComboBox6, "0");
-  const std::vector<SeenBox> boxes = CloseBoxesDuring([&] { Click(form.BitBtn1); });
+  PickItem(W(form.ComboBox3), 3);  // ATMega64
+  TypeOver(W(form.ComboBox6), "0");
+  const std::vector<SeenBox> boxes = CloseBoxesDuring([&] { Click(W(form.BitBtn1)); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Floating point division by zero.");
-  ASSERT_TRUE(form.CopyAvrGcc->isEnabled());
+  ASSERT_TRUE(W(form.CopyAvrGcc)->isEnabled());
   const Untouched before = Snapshot();
 
   EXPECT_TRUE(CopyFromMenu().empty());

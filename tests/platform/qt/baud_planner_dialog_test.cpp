@@ -1,5 +1,3 @@
-#include "window/baud_planner_dialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,11 +8,12 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "platform/qt/planner_view.h"
 #include "settings/baud_verdict.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/platform/qt/helpers.h"
-#include "window/baud_verdict_view.h"
+#include "window/baud_verdict_text.h"
 #include "window/form.h"
 
 using namespace Qt::StringLiterals;
@@ -31,18 +30,9 @@ constexpr int kNormalUbrr = 1;  // "波特率" columns
 constexpr int kDoubleUbrr = 4;
 constexpr int kDoubleError = 6;
 
-struct Shown {
-  Shown() {
-    form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-  }
-  UsartSettings settings{};
-  TForm1 form{settings};
-};
-
 // Right-clicks the box's edit field and picks the planner's item from the menu.
 BaudPlannerDialog* OpenFromMenu(TForm1& form, int channel) {
-  QLineEdit* edit = form.Usart[channel].Baud->lineEdit();
+  QLineEdit* edit = W(form.Usart[channel].Baud)->lineEdit();
   const QPoint at(10, edit->height() / 2);
   QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
   QCoreApplication::sendEvent(edit, &click);
@@ -57,7 +47,7 @@ BaudPlannerDialog* OpenFromMenu(TForm1& form, int channel) {
   EXPECT_EQ(actions.back()->text(), u"波特率表…"_s);
   actions.back()->trigger();
   menu->close();
-  BaudPlannerDialog* planner = form.BaudPlanners[channel];
+  BaudPlannerDialog* planner = W(form.BaudPlannerView(channel));
   EXPECT_TRUE(planner && QTest::qWaitFor([&] { return planner->isVisible(); }));
   return planner;
 }
@@ -107,18 +97,18 @@ TEST(BaudPlanner, TheMenuItemOpensOneNonModalDialogPerChannel) {
   EXPECT_EQ(planner->Tabs->tabText(1), u"晶振"_s);
   EXPECT_EQ(OpenFromMenu(f, 0), planner);  // the one dialog again
 
-  PickItem(f.ComboBox3, 4);  // ATMega128 shows UART1
+  PickItem(W(f.ComboBox3), 4);  // ATMega128 shows UART1
   BaudPlannerDialog* second = OpenFromMenu(f, 1);
   ASSERT_TRUE(second);
   EXPECT_NE(second, planner);
   EXPECT_EQ(second->windowTitle(), u"波特率表 - UART1"_s);
 
-  PickItem(f.ComboBox3, 1);  // ATMega16: one USART
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.BaudPlanners[1].isNull(); }));
+  PickItem(W(f.ComboBox3), 1);  // ATMega16: one USART
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.BaudPlannerView(1) == nullptr; }));
   EXPECT_TRUE(planner->isVisible());
 
-  QTest::keyClick(planner->Rates, Qt::Key_Escape);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.BaudPlanners[0].isNull(); }));
+  QTest::keyClick(planner->Tables[0], Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.BaudPlannerView(0) == nullptr; }));
 }
 
 TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
@@ -126,36 +116,36 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
   TForm1& f = shown.form;
   BaudPlannerDialog* planner = OpenFromMenu(f, 0);
   ASSERT_TRUE(planner);
-  const int row = RowOf(planner->Rates, u"115200"_s);
+  const int row = RowOf(planner->Tables[0], u"115200"_s);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(planner->Rates->rowCount(), f.ComboBox1->count());
-  EXPECT_EQ(planner->Rates->currentRow(), k9600);  // the box's rate
+  EXPECT_EQ(planner->Tables[0]->rowCount(), W(f.ComboBox1)->count());
+  EXPECT_EQ(planner->Tables[0]->currentRow(), k9600);  // the box's rate
 
-  PickItem(f.ComboBox2, k16MHz);
-  EXPECT_EQ(RowTexts(planner->Rates, row),
+  PickItem(W(f.ComboBox2), k16MHz);
+  EXPECT_EQ(RowTexts(planner->Tables[0], row),
             (QStringList{u"115200"_s, u"8"_s, u"111111"_s, u"-3.549"_s, u"16"_s, u"117647"_s,
                          u"2.124"_s}));
-  const QColor marginal = VerdictBackground(BaudVerdict::Marginal);
-  EXPECT_EQ(planner->Rates->item(row, kNormalUbrr)->background().color(), marginal);
-  EXPECT_EQ(planner->Rates->item(row, kDoubleError)->background().color(), marginal);
-  EXPECT_EQ(planner->Crystals->currentRow(), k16MHz);
-  EXPECT_EQ(planner->Crystals->item(k16MHz, k115200 + 1)->text(), u"2.124 ×2"_s);
-  EXPECT_EQ(planner->Crystals->item(k16MHz, k9600 + 1)->text(), u"0.156"_s);
-  EXPECT_FALSE(planner->RatesNote->isVisibleTo(planner));
+  const QColor marginal = ctl::Q(*VerdictBackground(BaudVerdict::Marginal));
+  EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->background().color(), marginal);
+  EXPECT_EQ(planner->Tables[0]->item(row, kDoubleError)->background().color(), marginal);
+  EXPECT_EQ(planner->Tables[1]->currentRow(), k16MHz);
+  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200 + 1)->text(), u"2.124 ×2"_s);
+  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k9600 + 1)->text(), u"0.156"_s);
+  EXPECT_FALSE(planner->Notes[0]->isVisibleTo(planner));
 
-  Click(f.CheckBox21);  // synchronous: the numbers stay, ungraded
+  Click(W(f.CheckBox21));  // synchronous: the numbers stay, ungraded
   const QString why = u"同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差"_s;
-  EXPECT_EQ(planner->RatesNote->text(), why);
-  EXPECT_TRUE(planner->RatesNote->isVisibleTo(planner));
-  EXPECT_EQ(planner->CrystalsNote->text(), why);
-  EXPECT_EQ(planner->Rates->item(row, kNormalUbrr)->text(), u"8"_s);
-  EXPECT_EQ(planner->Rates->item(row, kNormalUbrr)->background().style(), Qt::NoBrush);
-  EXPECT_EQ(planner->Crystals->item(k16MHz, k115200 + 1)->text(), u"-3.549"_s);
+  EXPECT_EQ(planner->Notes[0]->text(), why);
+  EXPECT_TRUE(planner->Notes[0]->isVisibleTo(planner));
+  EXPECT_EQ(planner->Notes[1]->text(), why);
+  EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->text(), u"8"_s);
+  EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->background().style(), Qt::NoBrush);
+  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200 + 1)->text(), u"-3.549"_s);
 
-  TypeOver(f.ComboBox1, u"250000"_s);  // a rate that is no item gets its own row
-  EXPECT_EQ(planner->Rates->rowCount(), f.ComboBox1->count() + 1);
-  EXPECT_EQ(planner->Rates->currentRow(), f.ComboBox1->count());
-  EXPECT_EQ(planner->Rates->item(f.ComboBox1->count(), kNormalUbrr)->text(), u"3"_s);
+  TypeOver(W(f.ComboBox1), u"250000"_s);  // a rate that is no item gets its own row
+  EXPECT_EQ(planner->Tables[0]->rowCount(), W(f.ComboBox1)->count() + 1);
+  EXPECT_EQ(planner->Tables[0]->currentRow(), W(f.ComboBox1)->count());
+  EXPECT_EQ(planner->Tables[0]->item(W(f.ComboBox1)->count(), kNormalUbrr)->text(), u"3"_s);
 }
 
 // The same steps once through the planner and once as the user's own pick and
@@ -165,37 +155,38 @@ TEST(BaudPlanner, ApplyingDoesWhatTheUsersPickAndClickDo) {
   BaudPlannerDialog* planner = OpenFromMenu(byPlanner.form, 0);
   ASSERT_TRUE(planner);
   const auto same = [&] {
-    EXPECT_EQ(byPlanner.form.ComboBox1->currentText(), byHand.form.ComboBox1->currentText());
-    EXPECT_EQ(byPlanner.form.ComboBox1->currentIndex(), byHand.form.ComboBox1->currentIndex());
-    EXPECT_EQ(byPlanner.form.ComboBox2->currentText(), byHand.form.ComboBox2->currentText());
-    EXPECT_EQ(byPlanner.form.CheckBox1->isChecked(), byHand.form.CheckBox1->isChecked());
-    EXPECT_EQ(byPlanner.form.ComboBox1->toolTip(), byHand.form.ComboBox1->toolTip());
+    EXPECT_EQ(W(byPlanner.form.ComboBox1)->currentText(), W(byHand.form.ComboBox1)->currentText());
+    EXPECT_EQ(W(byPlanner.form.ComboBox1)->currentIndex(),
+              W(byHand.form.ComboBox1)->currentIndex());
+    EXPECT_EQ(W(byPlanner.form.ComboBox2)->currentText(), W(byHand.form.ComboBox2)->currentText());
+    EXPECT_EQ(W(byPlanner.form.CheckBox1)->isChecked(), W(byHand.form.CheckBox1)->isChecked());
+    EXPECT_EQ(W(byPlanner.form.ComboBox1)->toolTip(), W(byHand.form.ComboBox1)->toolTip());
     EXPECT_EQ(byPlanner.settings, byHand.settings);
   };
 
   // "波特率", 115200 at double speed, by double-click.
-  DoubleClick(planner->Rates, k115200, kDoubleUbrr);
-  PickItem(byHand.form.ComboBox1, k115200);
-  Click(byHand.form.CheckBox1);
+  DoubleClick(planner->Tables[0], k115200, kDoubleUbrr);
+  PickItem(W(byHand.form.ComboBox1), k115200);
+  Click(W(byHand.form.CheckBox1));
   EXPECT_EQ(byPlanner.settings.BaudRate[0], 115200);
   EXPECT_EQ(byPlanner.settings.SpeedDivisor[0], 1);
   EXPECT_EQ(byPlanner.settings.RegA[0] & U2X, U2X);
   same();
 
   // 9600 at normal speed, by Return.
-  planner->Rates->setCurrentCell(k9600, kNormalUbrr);
-  QTest::keyClick(planner->Rates, Qt::Key_Return);
-  PickItem(byHand.form.ComboBox1, k9600);
-  Click(byHand.form.CheckBox1);
+  planner->Tables[0]->setCurrentCell(k9600, kNormalUbrr);
+  QTest::keyClick(planner->Tables[0], Qt::Key_Return);
+  PickItem(W(byHand.form.ComboBox1), k9600);
+  Click(W(byHand.form.CheckBox1));
   EXPECT_EQ(byPlanner.settings.SpeedDivisor[0], 2);
   same();
 
   // "晶振": 16 MHz at 115200 sets the crystal, the rate and double speed.
   planner->Tabs->setCurrentIndex(1);
-  DoubleClick(planner->Crystals, k16MHz, k115200 + 1);
-  PickItem(byHand.form.ComboBox2, k16MHz);
-  PickItem(byHand.form.ComboBox1, k115200);
-  Click(byHand.form.CheckBox1);
+  DoubleClick(planner->Tables[1], k16MHz, k115200 + 1);
+  PickItem(W(byHand.form.ComboBox2), k16MHz);
+  PickItem(W(byHand.form.ComboBox1), k115200);
+  Click(W(byHand.form.CheckBox1));
   EXPECT_EQ(byPlanner.settings.CrystalMHz, 16.0);
   same();
 }
@@ -205,18 +196,18 @@ TEST(BaudPlanner, AFailingRowShowsTheErrorBoxAndChangesNothing) {
   TForm1& f = shown.form;
   BaudPlannerDialog* planner = OpenFromMenu(f, 0);
   ASSERT_TRUE(planner);
-  EXPECT_EQ(CloseBoxesDuring([&] { TypeOver(f.ComboBox1, u"12x"_s); }).size(), 1u);
+  EXPECT_EQ(CloseBoxesDuring([&] { TypeOver(W(f.ComboBox1), u"12x"_s); }).size(), 1u);
   const UsartSettings before = shown.settings;
-  const int row = RowOf(planner->Rates, u"12x"_s);
+  const int row = RowOf(planner->Tables[0], u"12x"_s);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(planner->Rates->item(row, kDoubleUbrr)->text(),
+  EXPECT_EQ(planner->Tables[0]->item(row, kDoubleUbrr)->text(),
             u"'12x' is not a valid integer value"_s);
 
-  const auto boxes = CloseBoxesDuring([&] { DoubleClick(planner->Rates, row, kDoubleUbrr); });
+  const auto boxes = CloseBoxesDuring([&] { DoubleClick(planner->Tables[0], row, kDoubleUbrr); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, u"'12x' is not a valid integer value."_s);
-  EXPECT_FALSE(f.CheckBox1->isChecked());
-  EXPECT_EQ(f.ComboBox1->currentText(), u"12x"_s);
+  EXPECT_FALSE(W(f.CheckBox1)->isChecked());
+  EXPECT_EQ(W(f.ComboBox1)->currentText(), u"12x"_s);
   EXPECT_EQ(shown.settings, before);
 }
 
@@ -225,12 +216,12 @@ TEST(BaudPlanner, CtrlCCopiesTheSelectedRowsInTheWindowsDecimalSymbol) {
   TForm1& f = shown.form;
   BaudPlannerDialog* planner = OpenFromMenu(f, 0);
   ASSERT_TRUE(planner);
-  PickItem(f.ComboBox2, k16MHz);
+  PickItem(W(f.ComboBox2), k16MHz);
   f.SetNumberFormat(NumberFormatFor(","));  // as a change of the regional settings
 
-  SelectRows(planner->Rates, {k9600, k115200});
+  SelectRows(planner->Tables[0], {k9600, k115200});
   QApplication::clipboard()->clear();
-  QTest::keyClick(planner->Rates, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(planner->Tables[0], Qt::Key_C, Qt::ControlModifier);
   const QString expected =
       u"波特率(Bps)\tUBRR\t实际波特率\t误差率\tUBRR 倍速U2X\t实际波特率 倍速U2X\t误差率 倍速U2X\n"
       u"9600\t103\t9615\t0,156\t207\t9615\t0,156\n"
@@ -238,8 +229,8 @@ TEST(BaudPlanner, CtrlCCopiesTheSelectedRowsInTheWindowsDecimalSymbol) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->text() == expected; }))
       << QApplication::clipboard()->text().toStdString();
 
-  SelectRows(planner->Crystals, {k16MHz});
-  QTest::keyClick(planner->Crystals, Qt::Key_C, Qt::ControlModifier);
+  SelectRows(planner->Tables[1], {k16MHz});
+  QTest::keyClick(planner->Tables[1], Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] {
     const QStringList lines = QApplication::clipboard()->text().split(u'\n');
     return lines.size() == 3 && lines[0].startsWith(u"晶振频率(Mhz)\t300\t600\t"_s) &&

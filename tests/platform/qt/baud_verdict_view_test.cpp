@@ -54,7 +54,7 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
     return [=](TForm1&, const UsartControls& p) { PickItem(p.*member, index); };
   };
   const auto crystal = [](int index) {
-    return [=](TForm1& f, const UsartControls&) { PickItem(f.ComboBox2, index); };
+    return [=](TForm1& f, const UsartControls&) { PickItem(W(f.ComboBox2), index); };
   };
   const auto clickSpeed = [](TForm1&, const UsartControls& p) { Click(p.DoubleSpeed); };
   const auto clickSynchro = [](TForm1&, const UsartControls& p) { Click(p.Synchro); };
@@ -137,7 +137,7 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
        {"UBRR：1666（UBRRH 0x06，UBRRL 0x82）", "实际波特率：299 Bps", "误差率：-0.333%"}},
       {"16 MHz at double speed: UBRR out of range",
        [](TForm1& f, const UsartControls& p) {
-         PickItem(f.ComboBox2, kCrystal16);
+         PickItem(W(f.ComboBox2), kCrystal16);
          Click(p.DoubleSpeed);
        },
        Look::Red,
@@ -158,13 +158,13 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
   for (int c : {0, 1}) {
     Shown shown;
     TForm1& f = shown.form;
-    PickItem(f.ComboBox3, kAtMega128);
-    Click(f.BitBtn1);
+    PickItem(W(f.ComboBox3), kAtMega128);
+    Click(W(f.BitBtn1));
     const UsartControls& panel = f.Usart[c];
     const UsartControls& other = f.Usart[1 - c];
-    const QColor normal = TextColour(f.ComboBox3);
-    const QStringList pane = f.Memo1->Lines();
-    const QString ubrrTexts[] = {f.LabeledEdit1->text(), f.LabeledEdit2->text()};
+    const QColor normal = TextColour(W(f.ComboBox3));
+    const QStringList pane = W(f.Memo1)->Lines();
+    const QString ubrrTexts[] = {W(f.LabeledEdit1)->text(), W(f.LabeledEdit2)->text()};
 
     for (const Step& step : steps) {
       SCOPED_TRACE(testing::Message() << "channel " << c << ": " << step.name);
@@ -190,9 +190,9 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
       EXPECT_TRUE(other.Baud->toolTip().contains("结论：良好"));
     }
     // Only the preview writes the pane, the UBRR fields and the record's Ubrr.
-    EXPECT_EQ(f.Memo1->Lines(), pane);
-    EXPECT_EQ(f.LabeledEdit1->text(), ubrrTexts[0]);
-    EXPECT_EQ(f.LabeledEdit2->text(), ubrrTexts[1]);
+    EXPECT_EQ(W(f.Memo1)->Lines(), pane);
+    EXPECT_EQ(W(f.LabeledEdit1)->text(), ubrrTexts[0]);
+    EXPECT_EQ(W(f.LabeledEdit2)->text(), ubrrTexts[1]);
     EXPECT_EQ(shown.settings.Ubrr[0], 47);
     EXPECT_EQ(shown.settings.Ubrr[1], 47);
     // The other channel at 16 MHz, 9600 baud.
@@ -223,7 +223,7 @@ TEST(BaudVerdict, ColoursReadWellOnTheBox) {
   EXPECT_NEAR(ContrastRatio(QColor(255, 140, 0), Qt::white), 2.33, 0.005);
 
   Shown shown;
-  const QColor background = shown.form.ComboBox1->lineEdit()->palette().color(QPalette::Base);
+  const QColor background = W(shown.form.ComboBox1)->lineEdit()->palette().color(QPalette::Base);
   for (const QColor& colour : {kDarkOrange, kRed}) {
     SCOPED_TRACE(colour.name().toStdString());
     EXPECT_GE(ContrastRatio(colour, background), 4.5);
@@ -240,7 +240,7 @@ TEST(BaudVerdict, ColoursReadWellOnTheBox) {
 
 TEST(BaudVerdict, HoveringTheEditPartShowsTheTooltip) {
   Shown shown;
-  ctl::ComboBox* box = shown.form.ComboBox1;
+  ctl::ComboBox* box = W(shown.form.ComboBox1);
   QLineEdit* edit = box->lineEdit();
   const QPoint at(10, 5);
   QHelpEvent hover(QEvent::ToolTip, at, edit->mapToGlobal(at));
@@ -254,15 +254,15 @@ TEST(BaudVerdict, HoveringTheEditPartShowsTheTooltip) {
 TEST(BaudVerdict, ARejectedCrystalKeepsBothVerdicts) {
   Shown shown;
   TForm1& f = shown.form;
-  PickItem(f.ComboBox1, kBaud115200);
-  PickItem(f.ComboBox2, kCrystal16);
-  const QString tips[] = {f.ComboBox1->toolTip(), f.ComboBox6->toolTip()};
-  ASSERT_EQ(TextColour(f.ComboBox1), kDarkOrange);
+  PickItem(W(f.ComboBox1), kBaud115200);
+  PickItem(W(f.ComboBox2), kCrystal16);
+  const QString tips[] = {W(f.ComboBox1)->toolTip(), W(f.ComboBox6)->toolTip()};
+  ASSERT_EQ(TextColour(W(f.ComboBox1)), kDarkOrange);
 
-  EXPECT_EQ(CloseBoxesDuring([&] { TypeOver(f.ComboBox2, "z"); }).size(), 1u);
-  EXPECT_EQ(TextColour(f.ComboBox1), kDarkOrange);
-  EXPECT_EQ(f.ComboBox1->toolTip(), tips[0]);
-  EXPECT_EQ(f.ComboBox6->toolTip(), tips[1]);
+  EXPECT_EQ(CloseBoxesDuring([&] { TypeOver(W(f.ComboBox2), "z"); }).size(), 1u);
+  EXPECT_EQ(TextColour(W(f.ComboBox1)), kDarkOrange);
+  EXPECT_EQ(W(f.ComboBox1)->toolTip(), tips[0]);
+  EXPECT_EQ(W(f.ComboBox6)->toolTip(), tips[1]);
 }
 
 // Whatever the user does, each baud box shows the verdict on the record as it
@@ -273,7 +273,7 @@ TEST(BaudVerdict, ARejectedCrystalKeepsBothVerdicts) {
 TEST(BaudVerdict, TooltipFollowsTheDecimalSymbol) {
   Shown shown;
   TForm1& f = shown.form;
-  ASSERT_TRUE(f.ComboBox1->toolTip().contains("误差率：0.000%"));
+  ASSERT_TRUE(W(f.ComboBox1)->toolTip().contains("误差率：0.000%"));
 
   f.SetNumberFormat(NumberFormatFor(","));
   for (const UsartControls& u : f.Usart) {
@@ -284,25 +284,27 @@ TEST(BaudVerdict, TooltipFollowsTheDecimalSymbol) {
   // A change of the regional settings: the tests' C locale has ".".
   QEvent back(QEvent::LocaleChange);
   QCoreApplication::sendEvent(&f, &back);
-  EXPECT_TRUE(f.ComboBox6->toolTip().contains("误差率：0.000%"));
+  EXPECT_TRUE(W(f.ComboBox6)->toolTip().contains("误差率：0.000%"));
   EXPECT_EQ(shown.settings.Ubrr, (ChannelPair{0, 0}));  // no preview ran
 }
 
 TEST(BaudVerdict, RandomInputKeepsTheVerdictOnTheRecord) {
   Shown shown;
   TForm1& f = shown.form;
-  const std::vector<ctl::CheckBox*> boxes{f.CheckBox1, f.CheckBox13, f.CheckBox21, f.CheckBox22,
-                                          f.CheckBox2, f.CheckBox6,  f.CheckBox4,  f.CheckBox15};
-  const std::vector<ctl::ComboBox*> combos{f.ComboBox1, f.ComboBox2, f.ComboBox3, f.ComboBox4,
-                                           f.ComboBox5, f.ComboBox6, f.ComboBox7, f.ComboBox8};
+  const std::vector<ctl::CheckBox*> boxes{W(f.CheckBox1),  W(f.CheckBox13), W(f.CheckBox21),
+                                          W(f.CheckBox22), W(f.CheckBox2),  W(f.CheckBox6),
+                                          W(f.CheckBox4),  W(f.CheckBox15)};
+  const std::vector<ctl::ComboBox*> combos{W(f.ComboBox1), W(f.ComboBox2), W(f.ComboBox3),
+                                           W(f.ComboBox4), W(f.ComboBox5), W(f.ComboBox6),
+                                           W(f.ComboBox7), W(f.ComboBox8)};
   const QStringList texts{"x", "0", "-9600", "96", "12a", "1e3", "9位", "ATMega6", ".5", "$1F"};
-  const auto errors = ReplayRandomInput(boxes, combos, texts, f.BitBtn1, 20261215, 300, [&] {
+  const auto errors = ReplayRandomInput(boxes, combos, texts, W(f.BitBtn1), 20261215, 300, [&] {
     for (int c : {0, 1}) {
       const BaudCheck check = CheckBaud(shown.settings, c, f.Format());
       ctl::ComboBox* baud = f.Usart[c].Baud;
       EXPECT_EQ(baud->toolTip(), VerdictToolTip(check, f.Format()));
       const QColor colour = VerdictColor(check.Verdict);
-      EXPECT_EQ(TextColour(baud), colour.isValid() ? colour : TextColour(f.ComboBox3));
+      EXPECT_EQ(TextColour(baud), colour.isValid() ? colour : TextColour(W(f.ComboBox3)));
     }
   });
   EXPECT_FALSE(errors.empty());

@@ -1,4 +1,4 @@
-#include "window/controls.h"
+#include "platform/qt/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,11 @@ class ComboBoxTest : public testing::Test {
  protected:
   ctl::ComboBox* Make(const QStringList& items) {
     combo = new ctl::ComboBox(&host, items);
-    combo->OnChange = [this] { changes.push_back({combo->currentText(), combo->ItemIndex()}); };
+    combo->OnChange = [this](const std::string& text) {
+      // The text the event carries is the box's own.
+      EXPECT_EQ(QString::fromStdString(text), combo->currentText());
+      changes.push_back({combo->currentText(), combo->ItemIndex()});
+    };
     host.show();
     return combo;
   }
@@ -84,9 +88,9 @@ TEST_F(ComboBoxTest, ChoosingAnItemOrSettingTheTextFromCodeRunsNothing) {
   combo->setCurrentIndex(9);
   EXPECT_EQ(combo->currentText(), "38400");
   EXPECT_EQ(combo->ItemIndex(), 9);
-  combo->SetText("abc");
+  combo->SetText(QStringLiteral("abc"));
   EXPECT_EQ(combo->ItemIndex(), -1);
-  combo->SetText("600");
+  combo->SetText(QStringLiteral("600"));
   EXPECT_EQ(combo->ItemIndex(), 1);
   EXPECT_TRUE(changes.empty());
 }
@@ -147,7 +151,10 @@ TEST(CheckBoxTest, TheHandlerRunsExactlyWhenTheTickChanges) {
     box->setEnabled(r.enabled);
     host.show();
     std::vector<bool> seen;
-    box->OnClick = [&] { seen.push_back(box->isChecked()); };
+    box->OnClick = [&](bool checked) {
+      EXPECT_EQ(checked, box->isChecked());  // the event carries the new tick
+      seen.push_back(box->isChecked());
+    };
     r.act(box);
     EXPECT_EQ(box->isChecked(), r.tickedAfter);
     ASSERT_EQ(int(seen.size()), r.runs);
@@ -163,8 +170,8 @@ TEST(CheckBoxTest, AHandlerThatChangesAnotherTickRunsItsHandlerNested) {
   auto* inner = new ctl::CheckBox(&host, "Multi-Processer Comms Mode");
   inner->setChecked(true);
   std::vector<std::string> order;
-  inner->OnClick = [&] { order.push_back("inner"); };
-  outer->OnClick = [&] {
+  inner->OnClick = [&](bool) { order.push_back("inner"); };
+  outer->OnClick = [&](bool) {
     order.push_back("outer begins");
     inner->setChecked(false);
     order.push_back("outer ends");
@@ -176,33 +183,31 @@ TEST(CheckBoxTest, AHandlerThatChangesAnotherTickRunsItsHandlerNested) {
 // Every class of the window carries its own meta-object, so qobject_cast and
 // className() see it as Qt's own widgets do.
 TEST(MetaObjectTest, TheFormAndEachControlClassAreQObjects) {
-  UsartSettings settings{};
-  TForm1 form{settings};
+  Made made;
+  TForm1& form = made.form;
   const struct {
     QObject* object;
     const char* className;
   } rows[] = {
-      {&form, "TForm1"},
-      {form.ComboBox1, "ctl::ComboBox"},
-      {form.CheckBox1, "ctl::CheckBox"},
-      {form.BitBtn1, "ctl::Button"},
-      {form.Label4, "ctl::Label"},
-      {form.LabeledEdit1, "ctl::LabeledEdit"},
-      {form.Memo1, "ctl::Memo"},
+      {&Window(form), "FormWindow"},        {W(form.ComboBox1), "ctl::ComboBox"},
+      {W(form.CheckBox1), "ctl::CheckBox"}, {W(form.BitBtn1), "ctl::Button"},
+      {W(form.Label4), "ctl::Label"},       {W(form.LabeledEdit1), "ctl::LabeledEdit"},
+      {W(form.Memo1), "ctl::Memo"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.className);
     EXPECT_STREQ(row.object->metaObject()->className(), row.className);
   }
-  QObject* const widgets[] = {&form,       form.ComboBox1,    form.CheckBox1, form.BitBtn1,
-                              form.Label4, form.LabeledEdit1, form.Memo1};
-  EXPECT_EQ(qobject_cast<TForm1*>(widgets[0]), &form);
-  EXPECT_EQ(qobject_cast<ctl::ComboBox*>(widgets[1]), form.ComboBox1);
-  EXPECT_EQ(qobject_cast<ctl::CheckBox*>(widgets[2]), form.CheckBox1);
-  EXPECT_EQ(qobject_cast<ctl::Button*>(widgets[3]), form.BitBtn1);
-  EXPECT_EQ(qobject_cast<ctl::Label*>(widgets[4]), form.Label4);
-  EXPECT_EQ(qobject_cast<ctl::LabeledEdit*>(widgets[5]), form.LabeledEdit1);
-  EXPECT_EQ(qobject_cast<ctl::Memo*>(widgets[6]), form.Memo1);
+  QObject* const widgets[] = {&Window(form),   W(form.ComboBox1), W(form.CheckBox1),
+                              W(form.BitBtn1), W(form.Label4),    W(form.LabeledEdit1),
+                              W(form.Memo1)};
+  EXPECT_EQ(qobject_cast<FormWindow*>(widgets[0]), &Window(form));
+  EXPECT_EQ(qobject_cast<ctl::ComboBox*>(widgets[1]), W(form.ComboBox1));
+  EXPECT_EQ(qobject_cast<ctl::CheckBox*>(widgets[2]), W(form.CheckBox1));
+  EXPECT_EQ(qobject_cast<ctl::Button*>(widgets[3]), W(form.BitBtn1));
+  EXPECT_EQ(qobject_cast<ctl::Label*>(widgets[4]), W(form.Label4));
+  EXPECT_EQ(qobject_cast<ctl::LabeledEdit*>(widgets[5]), W(form.LabeledEdit1));
+  EXPECT_EQ(qobject_cast<ctl::Memo*>(widgets[6]), W(form.Memo1));
   // A control is not taken for another.
   EXPECT_EQ(qobject_cast<ctl::ComboBox*>(widgets[2]), nullptr);
   EXPECT_EQ(qobject_cast<ctl::Label*>(widgets[5]), nullptr);

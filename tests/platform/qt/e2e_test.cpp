@@ -151,7 +151,7 @@ TEST(EndToEnd, ReturnOnTheFocusedPreviewButtonWritesThePreview) {
   ASSERT_TRUE(program.Framed());
   program.ClickAt(kPane);
   Program::Keys({u"Tab"_s, u"Return"_s});  // the button follows the pane in tab order
-  EXPECT_EQ(program.PaneText(), kExample1.join(u'\n'));
+  EXPECT_EQ(program.PaneText().toStdString(), Joined(kExample1));
 }
 
 TEST(EndToEnd, InAGermanLocaleACrystalFromTheListPreviewsWithoutError) {

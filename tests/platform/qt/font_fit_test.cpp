@@ -54,7 +54,7 @@ const SetUp* CurrentSetUp() {
 // Every control with a caption, and the caption.
 std::vector<std::pair<QWidget*, QString>> Captions(TForm1& form) {
   std::vector<std::pair<QWidget*, QString>> captions;
-  for (QWidget* w : form.findChildren<QWidget*>()) {
+  for (QWidget* w : Window(form).findChildren<QWidget*>()) {
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w))
       captions.emplace_back(w, w->property("text").toString());
     if (auto* combo = qobject_cast<QComboBox*>(w))
@@ -85,14 +85,15 @@ class FontSetUpTest : public testing::Test {
   void SetUp() override {
     setUp = CurrentSetUp();
     ASSERT_NE(setUp, nullptr) << "USARTCFG_FONT_SETUP names no set-up";
-    form.show();
+    Window(form).show();
     // The first run builds the set-up's font cache: a generous wait.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 60000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window(form), 60000));
   }
 
   const ::SetUp* setUp = nullptr;
+  TestToolkit toolkit;
   UsartSettings settings{};
-  TForm1 form{settings};
+  TForm1 form{toolkit, settings};
 };
 
 // The set-up is what it claims: otherwise the other tests prove nothing.
@@ -111,8 +112,8 @@ TEST_F(FontSetUpTest, TheDesktopAndTheFontsAreTheSetUps) {
 
 TEST_F(FontSetUpTest, EveryCaptionFitsItsControlInBothLayouts) {
   for (int mcu : {1, 4}) {  // ATMega16: one USART; ATMega128: two
-    form.ComboBox3->setCurrentIndex(mcu);
-    form.ComboBox3Change();
+    W(form.ComboBox3)->setCurrentIndex(mcu);
+    form.ComboBox3Change(W(form.ComboBox3)->Text());
     for (const auto& [control, caption] : Captions(form)) {
       SCOPED_TRACE(caption.toStdString());
       const QFontMetrics metrics = control->fontMetrics();
@@ -155,18 +156,19 @@ TEST_F(FontSetUpTest, ChineseCaptionsSitNoLowerThanLatinOnes) {
     if (qobject_cast<QLabel*>(control)) return top + line.ascent;
     return top + (control->height() - line.height) / 2 + line.ascent;
   };
-  std::vector<std::pair<QWidget*, QWidget*>> pairs{{form.Label5, form.Label3}};
+  std::vector<std::pair<QWidget*, QWidget*>> pairs{{W(form.Label5), W(form.Label3)}};
   for (const UsartControls& u : form.Usart) {
-    pairs.emplace_back(u.Ubrr->EditLabel, u.BaudLabel);  // "UBRR", "波特率(Bps)"
+    pairs.emplace_back(W(u.Ubrr)->EditLabel, W(u.BaudLabel));  // "UBRR", "波特率(Bps)"
     // Rows of check boxes: "倍速U2X" "2位停止位" above "Enable RX" "EnableTX".
-    pairs.emplace_back(u.Receiver, u.DoubleSpeed);
-    pairs.emplace_back(u.Transmitter, u.TwoStopBits);
+    pairs.emplace_back(W(u.Receiver), W(u.DoubleSpeed));
+    pairs.emplace_back(W(u.Transmitter), W(u.TwoStopBits));
   }
   for (const auto& [latin, chinese] : pairs) {
     SCOPED_TRACE((latin->property("text").toString() + " / " + chinese->property("text").toString())
                      .toStdString());
     // The rows of check boxes are 24 pixels apart.
-    const int rows = (latin->mapTo(&form, QPoint()).y() - chinese->mapTo(&form, QPoint()).y());
+    const int rows =
+        (latin->mapTo(&Window(form), QPoint()).y() - chinese->mapTo(&Window(form), QPoint()).y());
     EXPECT_LE(baseline(chinese) + rows, baseline(latin));
     if (setUp->designSize) {
       EXPECT_EQ(baseline(chinese) + rows, baseline(latin));

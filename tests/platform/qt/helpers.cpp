@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <random>
 
-Shown::Shown(const NumberFormat& format) : form{settings, format} {
-  form.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+Shown::Shown(const NumberFormat& format) : form{toolkit, settings, format} {
+  Window(form).show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window(form)));
 }
 
 std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {

@@ -7,16 +7,49 @@
 #include <functional>
 #include <vector>
 
+#include "platform/qt/application.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/planner_view.h"
+#include "platform/qt/toolkit.h"
 #include "settings/usart_settings.h"
 #include "tests/platform/qt/print_text.h"
-#include "window/application.h"
-#include "window/controls.h"
 #include "window/form.h"
+
+// The Qt widget behind a component of the window.
+inline FormWindow& Window(const TForm1& form) { return dynamic_cast<FormWindow&>(*form.Window); }
+inline ctl::ComboBox* W(ui::ComboBox* c) { return dynamic_cast<ctl::ComboBox*>(c); }
+inline ctl::CheckBox* W(ui::CheckBox* c) { return dynamic_cast<ctl::CheckBox*>(c); }
+inline ctl::Label* W(ui::Label* c) { return dynamic_cast<ctl::Label*>(c); }
+inline ctl::Button* W(ui::Button* c) { return dynamic_cast<ctl::Button*>(c); }
+inline ctl::Memo* W(ui::Memo* c) { return dynamic_cast<ctl::Memo*>(c); }
+inline ctl::LabeledEdit* W(ui::LabeledEdit* c) { return dynamic_cast<ctl::LabeledEdit*>(c); }
+inline ctl::GroupBox* W(ui::GroupBox* c) { return dynamic_cast<ctl::GroupBox*>(c); }
+inline ctl::MenuItem* W(ui::MenuItem* c) { return dynamic_cast<ctl::MenuItem*>(c); }
+inline ctl::Timer* W(ui::Timer* c) { return dynamic_cast<ctl::Timer*>(c); }
+inline BaudPlannerDialog* W(ui::PlannerView* c) { return dynamic_cast<BaudPlannerDialog*>(c); }
+
+// Qt's components; a web address is recorded, never opened: no browser
+// starts from a test.
+struct TestToolkit : QtToolkit {
+  std::vector<std::string> Opened;
+  void OpenWebAddress(const std::string& address) override { Opened.push_back(address); }
+};
+
+// A window on Qt with the toolkit it was made with.
+struct Made {
+  explicit Made(const NumberFormat& format = SystemNumberFormat())
+      : form{toolkit, settings, format} {}
+  TestToolkit toolkit;
+  UsartSettings settings{};
+  TForm1 form;
+};
 
 // A window shown once, with its own record. Exposed, it has its frame and its
 // final place.
 struct Shown {
   explicit Shown(const NumberFormat& format = SystemNumberFormat());
+  TestToolkit toolkit;
   UsartSettings settings{};
   TForm1 form;
 };
@@ -45,6 +78,14 @@ void PickItem(ctl::ComboBox* combo, int index);
 void TypeOver(ctl::ComboBox* combo, const QString& keys);
 // Selects the whole text and pastes text over it from the clipboard: one edit.
 void Paste(ctl::ComboBox* combo, const QString& text);
+
+inline void Click(ctl::CheckBox* box) { Click(static_cast<QCheckBox*>(box)); }
+inline void Click(ctl::Button* button) { Click(static_cast<QAbstractButton*>(button)); }
+inline void Click(ui::CheckBox* box) { Click(W(box)); }
+inline void Click(ui::Button* button) { Click(W(button)); }
+inline void PickItem(ui::ComboBox* combo, int index) { PickItem(W(combo), index); }
+inline void TypeOver(ui::ComboBox* combo, const QString& keys) { TypeOver(W(combo), keys); }
+inline void Paste(ui::ComboBox* combo, const QString& text) { Paste(W(combo), text); }
 
 // Random user input, as many steps as given: a click on one of boxes, an item
 // picked or a text typed into one of combos, or a click on the button. Runs

@@ -1,4 +1,4 @@
-#include "window/icon.h"
+#include "platform/qt/icon.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "settings/usart_settings.h"
+#include "tests/platform/qt/helpers.h"
 #include "window/form.h"
 
 namespace {
@@ -65,9 +66,8 @@ TEST(AppIcon, ShowsTheChipAtEverySize) {
 }
 
 TEST(AppIcon, IsTheWindowsIcon) {
-  UsartSettings settings{};
-  TForm1 form(settings);
-  EXPECT_EQ(form.windowIcon().pixmap(32).toImage(), AppIcon().pixmap(32).toImage());
+  Made made;
+  EXPECT_EQ(Window(made.form).windowIcon().pixmap(32).toImage(), AppIcon().pixmap(32).toImage());
 }
 
 // The PNGs the build installs in the icon theme, one per size.

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "window/application.h"
+#include "platform/qt/application.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "settings/usart_settings.h"
+#include "tests/platform/qt/helpers.h"
 #include "tests/window/examples.h"
 #include "window/form.h"
 
@@ -40,49 +41,50 @@ QString XClipboard() { return QString::fromUtf8(Tool("xclip", {"-o", "-selection
 class X11ClipboardTest : public testing::Test {
  protected:
   X11ClipboardTest() {
-    form.show();
-    form.activateWindow();
+    Window(form).show();
+    Window(form).activateWindow();
   }
 
   void SetUp() override {
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));  // a loaded machine maps slowly
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window(form), 30000));  // a loaded machine maps slowly
     // The item copies the pane's preview; it is greyed while the pane is empty.
-    ClickAt(form.BitBtn1->mapToGlobal(form.BitBtn1->rect().center()), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Memo1->Lines() == kExample1; }));
+    ClickAt(W(form.BitBtn1)->mapToGlobal(W(form.BitBtn1)->rect().center()), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W(form.Memo1)->Lines() == kExample1; }));
     QGuiApplication::clipboard()->setText("on the clipboard before");
   }
 
-  QPoint InPane() const { return form.Memo1->viewport()->mapToGlobal(QPoint(40, 40)); }
+  QPoint InPane() const { return W(form.Memo1)->viewport()->mapToGlobal(QPoint(40, 40)); }
 
+  TestToolkit toolkit;
   UsartSettings settings{};
-  TForm1 form{settings};
+  TForm1 form{toolkit, settings};
 };
 
 TEST_F(X11ClipboardTest, RightClickThePaneAndPickTheItem) {
   // A choice changed since the preview: the copy still matches the pane.
-  ClickAt(form.CheckBox9->mapToGlobal(QPoint(8, form.CheckBox9->height() / 2)), 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.CheckBox9->isChecked(); }));
+  ClickAt(W(form.CheckBox9)->mapToGlobal(QPoint(8, W(form.CheckBox9)->height() / 2)), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return W(form.CheckBox9)->isChecked(); }));
   ClickAt(InPane(), 3);
   QMenu* menu = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] {
     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     return menu && menu->isVisible();
   }));
-  ASSERT_TRUE(menu->actions().contains(form.CopyAvrGcc));
-  ClickAt(menu->mapToGlobal(menu->actionGeometry(form.CopyAvrGcc).center()), 1);
+  ASSERT_TRUE(menu->actions().contains(W(form.CopyAvrGcc)));
+  ClickAt(menu->mapToGlobal(menu->actionGeometry(W(form.CopyAvrGcc)).center()), 1);
   ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
 
-  EXPECT_EQ(XClipboard(), kExample1AvrGcc);
-  EXPECT_EQ(form.Memo1->Lines(), kExample1);
+  EXPECT_EQ(XClipboard().toStdString(), kExample1AvrGcc);
+  EXPECT_EQ(W(form.Memo1)->Lines(), kExample1);
 }
 
 TEST_F(X11ClipboardTest, ShortcutWithTheFocusInThePane) {
   ClickAt(InPane(), 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Memo1->hasFocus(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return W(form.Memo1)->hasFocus(); }));
   Tool("xdotool", {"key", "ctrl+shift+c"});
   EXPECT_TRUE(QTest::qWaitFor(
       [] { return QGuiApplication::clipboard()->text() != "on the clipboard before"; }));
-  EXPECT_EQ(XClipboard(), kExample1AvrGcc);
+  EXPECT_EQ(XClipboard().toStdString(), kExample1AvrGcc);
 }
 
 }  // namespace

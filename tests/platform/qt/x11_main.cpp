@@ -10,7 +10,7 @@
 #include <csignal>
 #include <memory>
 
-#include "window/application.h"
+#include "platform/qt/application.h"
 
 namespace {
 
