@@ -12,9 +12,10 @@
 
 #include "tests/failure_text.h"
 
-// The FixedText and GeneralText tables are written by tests/tools/exact_reference.py
-// (exact rational arithmetic) into tests/settings/golden; other values that are not
-// plain decimal literals were derived with it too.
+// The FixedText, GeneralText and ParseReal tables are written by
+// tests/tools/exact_reference.py (exact rational arithmetic) into
+// tests/settings/golden; other values that are not plain decimal literals were
+// derived with it too.
 
 namespace {
 
@@ -191,84 +192,8 @@ TEST_F(NumberTextTest, ParseIntegerGivesAValueOrTheMessageForAnyText) {
 
 TEST_F(NumberTextTest, ParseRealGivesAValueOrTheMessageForAnyText) {
   using Row = ParseRow<double>;
-  const std::string overflow = "Floating point overflow";
-  const std::string nines = std::string(10000, '9');
   const std::vector<Row> rows = {
-      // Exactly rounded values.
-      {"7.3728", 7.3728},
-      {"  8 ", 8},
-      {"8.", 8},
-      {".5", 0.5},
-      {".", 0},
-      {"1e", 1},
-      {"1e+", 1},
-      {"1E5", 100000},
-      {"-2.5e-3", -0.0025},
-      {"4.608", 4.608},
-      {"0.00000000000000000000000000000000000000000001e44", 1},
-      {"1e" + std::string(5000, '0') + "1", 10, "", "leading zeros keep the exponent below 500"},
-      {"1." + std::string(10000, '0') + "1", 1},
-      {"1e-320", 0x0.00000000007e8p-1022, "", "subnormal"},
-      {"1e-400", 0},
-      {"-1e-400", -0.0, "", "negative underflow keeps its sign"},
-      {"0." + std::string(10000, '0') + "1", 0},
-      {"1.7976931348623158e308", 0x1.fffffffffffffp+1023},
-      // The nearest double is ...d5p-9; the extended rounding lands on the tie.
-      {"0.002877", 0x1.791819d2391d6p-9, "", "rounds to extended, then to double"},
-      {"0." + nines, 1, "", "10,000 nines after the point"},
-      {"3." + std::string(9999, '3'), 0x1.aaaaaaaaaaaabp+1, "", "10,000 threes after the point"},
-      {"0." + std::string(300, '0') + "7" + std::string(9000, '1'), 0x1.e7a7cd1070a73p-998, "",
-       "digits far beyond the 300th decimal"},
-      {"1e-" + std::string(5000, '0') + "3", 0x1.0624dd2f1a9fcp-10, "",
-       "exponent with 5,000 leading zeros"},
-      {"-" + std::string(10000, '0'), -0.0, "", "negative zero of 10,000 digits"},
-      {std::string(10000, ' ') + "8" + std::string(10000, ' '), 8, "", "blanks around"},
-      // Rejected, with the whole text in the message.
-      {"", {}},
-      {" ", {}},
-      {"+", {}},
-      {"e5", {}},
-      {"1,5", {}},
-      {"1.5.", {}},
-      {"1 000", {}},
-      {"0x10", {}},
-      {"1e5000", {}},
-      {"1e-5000", {}},
-      {"1e" + std::string(3000, '1'), {}},
-      {"2e4932", {}, "", "beyond the extended range"},
-      {std::string(10000, '7'), {}},
-      {"1" + std::string(10000, '0'), {}},
-      {"٣", {}, "", "Arabic-Indic digit"},
-      {"1.5\xC3", {}},
-      {std::string("1\0"
-                   "5",
-                   3),
-       {}},
-      {"\t1", {}},
-      {"1e-9999", {}, "", "exponent digit left over after 999"},
-      {"1e" + std::string(3000, '9'), {}, "", "exponent of 3,000 digits"},
-      {"1e-" + std::string(3000, '9'), {}, "", "negative exponent of 3,000 digits"},
-      {"1" + std::string(4933, '0'), {}, "", "10^4933 lies beyond the extended range"},
-      {std::string(1, '\0'), {}, "", "just the NUL"},
-      {std::string("7.5\0", 4), {}, "", "NUL after a number"},
-      {std::string(" \0 ", 3), {}, "", "NUL between blanks"},
-      {"７.５", {}, "", "full-width digits"},
-      {"7。5", {}, "", "ideographic full stop"},
-      {"16 MHz", {}, "", "unit after the number"},
-      {"\xFF\xFE"
-       "7",
-       {},
-       "",
-       "bytes that are no UTF-8"},
-      {"7\x80", {}, "", "a lone continuation byte"},
-      {"INF", {}, "", "infinity spelt out"},
-      {"NAN", {}, "", "not a number spelt out"},
-      {"0x1p3", {}, "", "hex float"},
-      // Overflows.
-      {"1e400", {}, overflow},
-      {"1e4932", {}, overflow},
-      {"-1.7976931348623159e308", {}, overflow},
-      {"1" + std::string(4932, '0'), {}, overflow, "10^4932 lies within the extended range"},
+#include "tests/settings/golden/parse_real.inc"
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(TraceName(row.name, row.text));

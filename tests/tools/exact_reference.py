@@ -2,18 +2,24 @@
 """Exact reference for the baud and number-text tests.
 
 Models the 80-bit extended and 64-bit double formats with exact rational
-arithmetic (round to nearest, ties to even) and the decimal text rules, and
+arithmetic (round to nearest, ties to even), the decimal text rules, the
+number parser and the receiver's verdict by the data sheets' tables, and
 prints the expected values that the C++ tests use. Run: python3 exact_reference.py
 
 With --golden DIR it writes the tests' tables instead, one include file each,
 as committed in tests/settings/golden:
     python3 tests/tools/exact_reference.py --golden tests/settings/golden
 """
+from dataclasses import dataclass
 from fractions import Fraction as F
 import math
 import os
 import re
 import sys
+
+# The parser's texts run to 10,000 digits and more.
+if hasattr(sys, "set_int_max_str_digits"):
+    sys.set_int_max_str_digits(0)
 
 
 def round_binary(x, bits, min_exp):
@@ -114,6 +120,18 @@ def fixed_text(v, width, decimals, sep="."):
     return text.rjust(width)
 
 
+def fixed_units(v, decimals):
+    """The value fixed_text shows, in units of its last digit; None where the
+    text takes the exponent form."""
+    neg, digits, e = round_kept(decimal_form(v), decimal_form(v)[2] + decimals)
+    if not digits:
+        return 0
+    if e > 18:
+        return None
+    units = int(digits) * 10 ** (e + decimals - len(digits))
+    return -units if neg else units
+
+
 def general_text(v, sep="."):
     form = round_kept(decimal_form(v), 15)
     neg, digits, e = form
@@ -130,12 +148,53 @@ def general_text(v, sep="."):
     return text
 
 
+EXT_INFINITY = F(2) ** 16384
+DBL_INFINITY = F(2) ** 1024
+
+
+def parse_real(text, sep="."):
+    """ParseReal on a text (str, or bytes as typed): (negative, exact double), or
+    "invalid" or "overflow" for its failures. Blanks around, one sign, digits
+    with at most one separator, at least a digit or the separator, and an
+    exponent whose digits are read while its value is below 500 (so a digit
+    after 999 is left over). The value rounds to the nearest extended, an
+    infinite one being no number, and that to the nearest double."""
+    if isinstance(text, str):
+        text = text.encode("utf-8")
+    sep = re.escape(sep.encode("utf-8"))
+    m = re.fullmatch(rb" *([+-]?)([0-9]*)(?:(" + sep + rb")([0-9]*))?(?:[eE]([+-]?)([0-9]*))? *",
+                     text)
+    if not m or not (m.group(2) or m.group(3)):
+        return "invalid"
+    negative = m.group(1) == b"-"
+    exponent = 0
+    for digit in m.group(6) or b"":
+        if exponent >= 500:
+            return "invalid"
+        exponent = exponent * 10 + digit - ord("0")
+    if m.group(5) == b"-":
+        exponent = -exponent
+    fraction = m.group(4) or b""
+    digits = m.group(2) + fraction
+    value = int(digits or b"0") * F(10) ** (exponent - len(fraction))
+    x = ext(value)
+    if x >= EXT_INFINITY:
+        return "invalid"
+    d = dbl(x)
+    if d >= DBL_INFINITY:
+        return "overflow"
+    return (negative, d)
+
+
 def parse_decimal(text):
-    """Nearest double after the nearest extended of a plain decimal text."""
-    return dbl(ext(F(text)))
+    """The double a crystal text gives, sign included."""
+    negative, d = parse_real(text)
+    return -d if negative else d
 
 
-def compute_baud(crystal_text, baud, divisor):
+def compute_baud(crystal_text, baud, divisor, sep="."):
+    """ComputeBaud: its failure message, or (UBRR text, UBRR, low and high byte,
+    real rate, error text, error in units of the text's last digit)."""
     c = parse_decimal(crystal_text)
     f = ext(ext(ext(c * 1000000) / 8) / divisor)
     if baud == 0:
@@ -143,7 +202,7 @@ def compute_baud(crystal_text, baud, divisor):
     x = dbl(ext(ext(f / baud) - 1))
     if abs(x) > DBL_MAX:
         return "Floating point overflow"
-    ubrr_text = fixed_text(x, 2, 0)
+    ubrr_text = fixed_text(x, 2, 0, sep)
     try:
         ubrr = int(ubrr_text)
     except ValueError:
@@ -158,7 +217,7 @@ def compute_baud(crystal_text, baud, divisor):
     q = dbl(ext(f / (ubrr + 1)))
     actual = trunc(q)
     e = ext(F((actual - baud) * 100, baud))
-    return (ubrr_text, ubrr, low, high, actual, fixed_text(e, 2, 3))
+    return (ubrr_text, ubrr, low, high, actual, fixed_text(e, 2, 3, sep), fixed_units(e, 3))
 
 
 def hex_float_ext(v):
@@ -224,33 +283,80 @@ def item_list(name):
 BAUD_ITEMS = [int(text) for text in item_list("kBaudItems")]
 
 
-def verdict(result, divisor, d=8):
-    """The receiver's verdict on a compute_baud result, 8N1 by default."""
+# The frame's data bits by the character-size box's index; any other index (a
+# typed size) sets the reserved code 100, which has none.
+DATA_BITS = {0: 5, 1: 6, 2: 7, 3: 8, 4: 9}
+RANK = {"Good": 3, "Marginal": 2, "Bad": 1}
+
+
+def frame_bits(size, parity):
+    """D: data bits, and one more where the parity box's index, UPM1:0, has UPM1
+    set (even, odd); the reserved parity code adds none."""
+    if size not in DATA_BITS:
+        return None
+    return DATA_BITS[size] + (1 if parity & 2 else 0)
+
+
+@dataclass
+class Check:
+    verdict: str
+    result: object  # compute_baud's tuple, or its failure message
+    d: object       # None for a size that has no D
+    limits: object  # (recommended, max negative, max positive), with D
+    other: object = None  # the other speed's Check, for Marginal and Bad
+    better: bool = False
+
+    @property
+    def error(self):
+        return 0 if isinstance(self.result, str) else self.result[6]
+
+
+def check_one_speed(crystal, baud, divisor, size=3, parity=0, synchronous=False, sep="."):
+    """The receiver's verdict at one speed: a failure first, then a UBRR beyond
+    12 bits, then no grade (synchronous mode, no D), else the data sheets'
+    limits for D and the speed."""
+    d = frame_bits(size, parity)
+    limits = RECEIVER_LIMITS[divisor][d - 5] if d else None
+    result = compute_baud(crystal, baud, divisor, sep)
     if isinstance(result, str):
-        return "Failed"
-    if not 0 <= result[1] <= 4095:
-        return "OutOfRange"
-    t = int(result[5].replace(".", ""))
-    rec, low, high = RECEIVER_LIMITS[divisor][d - 5]
-    if abs(t) <= rec:
-        return "Good"
-    return "Marginal" if low <= t <= high else "Bad"
+        verdict = "Failed"
+    elif not 0 <= result[1] <= 4095:
+        verdict = "OutOfRange"
+    elif synchronous or limits is None:
+        verdict = "NotApplicable"
+    else:
+        rec, low, high = limits
+        t = result[6]
+        verdict = "Good" if abs(t) <= rec else "Marginal" if low <= t <= high else "Bad"
+    return Check(verdict, result, d, limits)
+
+
+def ranks_above(candidate, current):
+    """A graded verdict that ranks higher, or the same one with a smaller error."""
+    c, n = RANK.get(candidate.verdict, 0), RANK.get(current.verdict, 0)
+    if c == 0:
+        return False
+    return c > n if c != n else abs(candidate.error) < abs(current.error)
+
+
+def check_baud(crystal, baud, divisor, size=3, parity=0, synchronous=False, sep="."):
+    """CheckBaud: check_one_speed, with the other speed for Marginal and Bad."""
+    check = check_one_speed(crystal, baud, divisor, size, parity, synchronous, sep)
+    if check.verdict in ("Marginal", "Bad"):
+        check.other = check_one_speed(crystal, baud, 3 - divisor, size, parity, synchronous, sep)
+        check.better = ranks_above(check.other, check)
+    return check
 
 
 def planner_16mhz(baud):
     """The planner's cells for 16 MHz, 8N1 at one rate: (UBRR, real rate, error
     text, verdict) at normal and double speed, whether double speed is better,
     and whether the two tie."""
-    rank = {"Good": 3, "Marginal": 2, "Bad": 1}
-    cells = []
-    for divisor in (2, 1):
-        r = compute_baud("16", baud, divisor)
-        cells.append((r[1], r[4], r[5].strip(), verdict(r, divisor)))
-    normal, double = cells
-    n, d = rank.get(normal[3], 0), rank.get(double[3], 0)
-    smaller, same = (abs(F(double[2])) < abs(F(normal[2])),
-                     abs(F(double[2])) == abs(F(normal[2])))
-    return normal, double, d > n or (d == n > 0 and smaller), d == n > 0 and same
+    normal, double = (check_one_speed("16", baud, divisor) for divisor in (2, 1))
+    cell = lambda c: (c.result[1], c.result[4], c.result[5].strip(), c.verdict)
+    tie = (RANK.get(normal.verdict, 0) == RANK.get(double.verdict, 0) > 0
+           and abs(normal.error) == abs(double.error))
+    return cell(normal), cell(double), ranks_above(double, normal), tie
 
 
 def planner_section():
@@ -331,7 +437,7 @@ COMPUTE_BAUD_FAILURES = [
 def compute_baud_rows():
     speed = {2: "kNormal", 1: "kDouble"}
     for name, crystal, baud, divisor in COMPUTE_BAUD_ROWS:
-        ubrr_text, ubrr, low, high, actual, error = compute_baud(crystal, baud, divisor)
+        ubrr_text, ubrr, low, high, actual, error, _ = compute_baud(crystal, baud, divisor)
         yield (f"{{{cpp_string(name)}, {cpp_string(crystal)}, {baud}, {speed[divisor]}, "
                f"{cpp_string(ubrr_text)}, {ubrr}, {cpp_string(hex_text(low))}, "
                f"{cpp_string(hex_text(high))}, {actual}, {cpp_string(error)}}},")
@@ -434,6 +540,284 @@ def general_text_rows():
         yield f"{{{cpp_string(name)}, {literal}, {cpp_string(general_text(v))}}},"
 
 
+# Names the verdict tests give the boxes' indexes, the speeds and the verdicts.
+SIZE_NAMES = {0: "k5Bits", 1: "k6Bits", 2: "k7Bits", 3: "k8Bits", 4: "k9Bits", -1: "kTypedSize"}
+PARITY_NAMES = {0: "kNoParity", 1: "kReservedParity", 2: "kEven", 3: "kOdd"}
+SPEED_NAMES = {2: "N", 1: "U2X"}
+
+
+def verdict_name(verdict):
+    return "V::" + verdict
+
+
+def graded(check):
+    """The check's error text and error, which a row's verdict rests on."""
+    assert not isinstance(check.result, str) and check.error is not None, check
+    return check.result[5], check.error
+
+
+# A frame of each D at each speed: SpeedDivisor, character-size and parity index.
+LIMIT_FRAMES = [(2, 0, 0), (2, 1, 0), (2, 1, 2), (2, 3, 0), (2, 3, 3), (2, 4, 2),
+                (1, 0, 0), (1, 0, 3), (1, 2, 0), (1, 2, 2), (1, 4, 0), (1, 4, 3)]
+
+
+def check_baud_limit_rows():
+    for divisor, size, parity in LIMIT_FRAMES:
+        d = frame_bits(size, parity)
+        rec, low, high = RECEIVER_LIMITS[divisor][d - 5]
+        for t in (rec, rec + 1, -rec, -rec - 1, low, low - 1, high, high + 1):
+            crystal = check_baud_crystal(t, divisor)
+            check = check_baud(crystal, 100000, divisor, size, parity)
+            text, error = graded(check)
+            yield (f"{{{check.d}, {SPEED_NAMES[divisor]}, {SIZE_NAMES[size]}, "
+                   f"{PARITY_NAMES[parity]}, {{{rec}, {low}, {high}}}, {cpp_string(crystal)}, "
+                   f"{check.result[1]}, {cpp_string(text)}, {error}, "
+                   f"{verdict_name(check.verdict)}, {'true' if check.other else 'false'}}},")
+
+
+# name, crystal text, baud, SpeedDivisor, character-size index, parity index,
+# synchronous; a text alone is a comment
+CHECK_BAUD_VERDICTS = [
+    ("the start-up choices", "7.3728", 9600, 2, 3, 0, False),
+    ("synchronous mode has no receiver error", "16", 115200, 2, 3, 0, True),
+    ("a typed character size has no D", "4", 115200, 2, -1, 0, False),
+    "A UBRR the register cannot hold outweighs a mode or frame without a grade.",
+    ("synchronous mode with a negative UBRR", "16", -9600, 2, 3, 0, True),
+    ("synchronous mode with a four-digit UBRR", "16", 300, 1, 3, 0, True),
+    ("a typed character size with a four-digit UBRR", "16", 300, 1, -1, 0, False),
+    ("the reserved parity code adds no bit", "16", 115200, 2, 3, 1, False),
+    ("largest 12-bit UBRR", "19.6608", 300, 2, 3, 0, False),
+    ("UBRR 4096 does not fit", "19.6656", 300, 2, 3, 0, False),
+    ("four-digit UBRR at double speed", "16", 300, 1, 3, 0, False),
+    ("negative baud gives a negative UBRR", "16", -9600, 2, 3, 0, False),
+    ("UBRR 0 is in range, its error is not", "1", 124999, 2, 3, 0, False),
+]
+
+
+def check_baud_verdict_rows():
+    for case in CHECK_BAUD_VERDICTS:
+        if isinstance(case, str):
+            yield "// " + case
+            continue
+        name, crystal, baud, divisor, size, parity, synchronous = case
+        check = check_baud(crystal, baud, divisor, size, parity, synchronous)
+        text, _ = graded(check)
+        yield (f"{{{cpp_string(name)}, {cpp_string(crystal)}, {baud}, {SPEED_NAMES[divisor]}, "
+               f"{SIZE_NAMES[size]}, {PARITY_NAMES[parity]}, {'true' if synchronous else 'false'}, "
+               f"{verdict_name(check.verdict)}, {check.result[1]}, {cpp_string(text)}, "
+               f"{check.d or 0}}},")
+
+
+# name, crystal text, baud, SpeedDivisor, character-size index; no parity
+CHECK_BAUD_OTHER_SPEED = [
+    ("same verdict, smaller error", "16", 115200, 2, 3),
+    ("same verdict, larger error", "16", 115200, 1, 3),
+    ("a better verdict", "8", 115200, 2, 3),
+    ("five bits at double speed turn good", "16", 115200, 2, 0),
+    ("the same error is no better", "4", 115200, 2, 3),
+]
+
+
+def check_baud_other_speed_rows():
+    for name, crystal, baud, divisor, size in CHECK_BAUD_OTHER_SPEED:
+        check = check_baud(crystal, baud, divisor, size)
+        _, error = graded(check)
+        other = check.other
+        assert other is not None, name
+        other_text, _ = graded(other)
+        yield (f"{{{cpp_string(name)}, {cpp_string(crystal)}, {baud}, {SPEED_NAMES[divisor]}, "
+               f"{SIZE_NAMES[size]}, {verdict_name(check.verdict)}, {error}, "
+               f"{SPEED_NAMES[3 - divisor]}, {verdict_name(other.verdict)}, {other.result[1]}, "
+               f"{cpp_string(other_text)}, {'true' if check.better else 'false'}}},")
+
+
+# decimal symbol, crystal text (written with "."), baud; 8N1 at normal speed
+CHECK_BAUD_SEPARATORS = [
+    ("5", "16", 115200),
+    ("0", "1.673288", 100000),
+    ("5", "1.673304", 100000),
+]
+
+
+def check_baud_separator_rows():
+    for symbol, crystal, baud in CHECK_BAUD_SEPARATORS:
+        check = check_baud(crystal, baud, 2, sep=symbol)
+        text, error = graded(check)
+        yield (f"{{{cpp_string(symbol)}, {cpp_string(crystal)}, {baud}, {cpp_string(text)}, "
+               f"{error}, {verdict_name(check.verdict)}}},")
+
+
+def cpp_text(parts):
+    """A C++ std::string expression for a text given as parts: str (UTF-8),
+    bytes as typed, or (count, character) for a run of one character."""
+    pieces, literal = [], b""
+    for part in list(parts) + [None]:
+        if isinstance(part, (str, bytes)):
+            literal += part.encode("utf-8") if isinstance(part, str) else part
+            continue
+        if literal:
+            pieces.append(cpp_bytes(literal))
+            literal = b""
+        if part is not None:
+            count, character = part
+            pieces.append(f"std::string({count}, {cpp_char(character)})")
+    return " + ".join(pieces) or '""'
+
+
+def cpp_char(character):
+    return "'" + {"'": "\\'", "\\": "\\\\"}.get(character, character) + "'"
+
+
+def cpp_bytes(data):
+    """A C++ string literal for bytes: UTF-8 as it is, other bytes escaped; a
+    literal holding a NUL becomes a std::string of its length."""
+    out, i, split_before = "", 0, ""
+    while i < len(data):
+        b = data[i]
+        size = 1 if b < 0x80 else 2 if b >> 5 == 6 else 3 if b >> 4 == 14 else 4 if b >> 3 == 30 else 0
+        try:
+            character = data[i:i + size].decode("utf-8") if size else None
+        except UnicodeDecodeError:
+            character = None
+        if character is not None and len(character) == 1 and (b >= 0x80 or 0x20 <= b < 0x7F):
+            if character in split_before:  # would extend the escape before it
+                out += '" "'
+            out += {'"': '\\"', "\\": "\\\\"}.get(character, character)
+            i += size
+            split_before = ""
+        else:
+            escape = {0: "\\0", 9: "\\t"}.get(b, f"\\x{b:02X}")
+            out += escape
+            i += 1
+            split_before = "01234567" if escape == "\\0" else "" if b == 9 else "0123456789abcdefABCDEF"
+    literal = '"' + out + '"'
+    return f"std::string({literal}, {len(data)})" if 0 in data else literal
+
+
+def double_cpp(negative, v, text):
+    """A C++ literal for a parsed double: an integer as one, the text itself
+    where it is short and the double nearest to it names a normal value, else
+    the exact hex form."""
+    if v == 0:
+        return "-0.0" if negative else "0"
+    signed = -v if negative else v
+    if v.denominator == 1 and v < 2 ** 53:
+        return str(signed)
+    plain = text.strip(" ").lstrip("+")
+    if (len(plain) <= 12 and re.fullmatch(r"-?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?", plain)
+            and v >= F(2) ** -1022 and dbl(F(plain)) == signed):
+        return re.sub(r"^(-?)\.", r"\g<1>0.", plain)
+    return float(signed).hex()
+
+
+NINES = (10000, "9")
+
+# text (a str, bytes, or a list of parts as cpp_text takes them), and the name
+# the test shows where the text does not say it; a text alone is a comment
+PARSE_REAL_CASES = [
+    "Exactly rounded values.",
+    ("7.3728",),
+    ("  8 ",),
+    ("8.",),
+    (".5",),
+    (".",),
+    ("1e",),
+    ("1e+",),
+    ("1E5",),
+    ("-2.5e-3",),
+    ("4.608",),
+    ("0.00000000000000000000000000000000000000000001e44",),
+    (["1e", (5000, "0"), "1"], "leading zeros keep the exponent below 500"),
+    (["1.", (10000, "0"), "1"],),
+    ("1e-320", "subnormal"),
+    ("1e-400",),
+    ("-1e-400", "negative underflow keeps its sign"),
+    (["0.", (10000, "0"), "1"],),
+    ("1.7976931348623158e308",),
+    "The nearest double is ...d5p-9; the extended rounding lands on the tie.",
+    ("0.002877", "rounds to extended, then to double"),
+    (["0.", NINES], "10,000 nines after the point"),
+    (["3.", (9999, "3")], "10,000 threes after the point"),
+    (["0.", (300, "0"), "7", (9000, "1")], "digits far beyond the 300th decimal"),
+    (["1e-", (5000, "0"), "3"], "exponent with 5,000 leading zeros"),
+    (["-", (10000, "0")], "negative zero of 10,000 digits"),
+    ([(10000, " "), "8", (10000, " ")], "blanks around"),
+    "Rejected, with the whole text in the message.",
+    ("",),
+    (" ",),
+    ("+",),
+    ("e5",),
+    ("1,5",),
+    ("1.5.",),
+    ("1 000",),
+    ("0x10",),
+    ("1e5000",),
+    ("1e-5000",),
+    (["1e", (3000, "1")],),
+    ("2e4932", "beyond the extended range"),
+    ([(10000, "7")],),
+    (["1", (10000, "0")],),
+    ("٣", "Arabic-Indic digit"),
+    (b"1.5\xC3",),
+    ("1\x005",),
+    ("\t1",),
+    ("1e-9999", "exponent digit left over after 999"),
+    (["1e", (3000, "9")], "exponent of 3,000 digits"),
+    (["1e-", (3000, "9")], "negative exponent of 3,000 digits"),
+    (["1", (4933, "0")], "10^4933 lies beyond the extended range"),
+    ("\x00", "just the NUL"),
+    ("7.5\x00", "NUL after a number"),
+    (" \x00 ", "NUL between blanks"),
+    ("７.５", "full-width digits"),
+    ("7。5", "ideographic full stop"),
+    ("16 MHz", "unit after the number"),
+    (b"\xFF\xFE7", "bytes that are no UTF-8"),
+    (b"7\x80", "a lone continuation byte"),
+    ("INF", "infinity spelt out"),
+    ("NAN", "not a number spelt out"),
+    ("0x1p3", "hex float"),
+    "Overflows.",
+    ("1e400",),
+    ("1e4932",),
+    ("-1.7976931348623159e308",),
+    (["1", (4932, "0")], "10^4932 lies within the extended range"),
+]
+
+
+def text_bytes(parts):
+    if isinstance(parts, (str, bytes)):
+        parts = [parts]
+    out = b""
+    for part in parts:
+        if isinstance(part, tuple):
+            out += (part[1] * part[0]).encode("utf-8")
+        else:
+            out += part.encode("utf-8") if isinstance(part, str) else part
+    return out
+
+
+def parse_real_rows():
+    for case in PARSE_REAL_CASES:
+        if isinstance(case, str):
+            yield "// " + case
+            continue
+        parts, name = case[0], case[1] if len(case) > 1 else None
+        data = text_bytes(parts)
+        got = parse_real(data)
+        if got == "invalid":
+            value, message = "{}", ""
+        elif got == "overflow":
+            value, message = "{}", "Floating point overflow"
+        else:
+            value, message = double_cpp(*got, data.decode("utf-8", "replace")), ""
+        columns = [cpp_text(parts if isinstance(parts, list) else [parts]), value]
+        if message or name:
+            columns.append(cpp_string(message))
+        if name:
+            columns.append(cpp_string(name))
+        yield "{" + ", ".join(columns) + "},"
+
+
 # file name -> (what the rows are, their generator)
 GOLDEN_TABLES = {
     "compute_baud.inc": ("ComputeBaud: name, crystal, baud, speed, UBRR text, UBRR, low and high "
@@ -444,6 +828,20 @@ GOLDEN_TABLES = {
                           "at normal and double speed, the better speed", planner_rows),
     "fixed_text.inc": ("FixedText: name, value, width, decimals, text", fixed_text_rows),
     "general_text.inc": ("GeneralText: name, value, text", general_text_rows),
+    "parse_real.inc": ("ParseReal with \".\": text, value or {} for a failure, the failure's "
+                       "message (empty: the invalid-text one), name", parse_real_rows),
+    "check_baud_limits.inc": ("CheckBaud, 100000 baud, UBRR 0, at each receiver limit and one "
+                              "past it: D, speed, size, parity, limits, crystal, UBRR, error "
+                              "text, error, verdict, whether the other speed is given",
+                              check_baud_limit_rows),
+    "check_baud_verdicts.inc": ("CheckBaud: name, crystal, baud, speed, size, parity, "
+                                "synchronous, verdict, UBRR, error text, D (0: none)",
+                                check_baud_verdict_rows),
+    "check_baud_other_speed.inc": ("CheckBaud, no parity: name, crystal, baud, speed, size, "
+                                   "verdict, error, other speed, its verdict, UBRR and error "
+                                   "text, whether it is better", check_baud_other_speed_rows),
+    "check_baud_separators.inc": ("CheckBaud, 8N1 at normal speed: decimal symbol, crystal, baud, "
+                                  "error text, error, verdict", check_baud_separator_rows),
 }
 
 
@@ -510,12 +908,11 @@ if __name__ == "__main__":
     print("ParseReal")
     for t in ["0.002877", "7.3728", "4.608", "1e-320", "1.7976931348623158e308",
               "1.7976931348623159e308", "4.9406564584124654e-324", "2.4703282292062328e-324"]:
-        d = parse_decimal(t)
-        nearest = dbl(F(t))
-        if abs(d) > DBL_MAX:
-            print(" ", t, "overflow")
+        got = parse_real(t)
+        if isinstance(got, str):
+            print(" ", t, got)
         else:
-            print(" ", t, float(d).hex(), "nearest", float(nearest).hex())
+            print(" ", t, float(got[1]).hex(), "nearest", float(dbl(F(t))).hex())
 
     check_baud_section()
     planner_section()
