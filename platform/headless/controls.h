@@ -193,7 +193,7 @@ class ComboBox : public Component<ui::ComboBox> {
   // None: the normal text colour.
   std::optional<ui::Color> TextColor() const { return textColor_; }
   const std::string& ToolTip() const { return toolTip_; }
-  // The part of the text a completion selected: its end.
+  // What a completion selected: the end of the text.
   std::string SelectedText() const;
   const std::vector<std::unique_ptr<MenuItem>>& MenuItems() const { return menu_; }
 

@@ -46,8 +46,8 @@ const golden::BaudRow& k16MHz115200 = golden::Baud("one digit gets a blank");
 const golden::BaudRow& k16MHz115200Double = golden::Baud("double speed");
 const golden::BaudRow& k16MHz300Double = golden::Baud("four digits");
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
+bool Has(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
 }
 
 enum class Look { Normal, DarkOrange, Red };
@@ -199,8 +199,8 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
       if (step.keepsLastTooltip) {
         EXPECT_EQ(tip, before);
       }
-      for (const std::string& part : step.shows) EXPECT_TRUE(Has(tip, part)) << tip;
-      for (const std::string& part : step.lacks) EXPECT_FALSE(Has(tip, part)) << tip;
+      for (const std::string& piece : step.shows) EXPECT_TRUE(Has(tip, piece)) << tip;
+      for (const std::string& piece : step.lacks) EXPECT_FALSE(Has(tip, piece)) << tip;
 
       // The other channel keeps 9600 baud, 8N1: good at every crystal here.
       EXPECT_EQ(other.TextColor(), std::nullopt);
