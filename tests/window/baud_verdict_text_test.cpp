@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,8 +18,8 @@
 #include "tests/window/shown_form.h"
 #include "window/form.h"
 
-// Results of the baud calculation come from the golden tables where they
-// have the row, the limits from the data sheets' receiver tables.
+// Results of the baud calculation and the receiver's limits come from the
+// golden tables where they have the row.
 
 namespace {
 
@@ -41,10 +42,35 @@ std::string Calculation(const golden::BaudRow& r) {
          "）\n实际波特率：" + std::to_string(r.actualBaud) + " Bps\n误差率：" + r.errorText + "%";
 }
 
+// Thousandths of a percent with that many decimals: (-4540, 2) -> "-4.54".
+std::string Percent(std::int64_t thousandths, int decimals, char symbol) {
+  const std::int64_t size = thousandths < 0 ? -thousandths : thousandths;
+  std::string digits = std::to_string(size % 1000 + 1000).substr(1, decimals);
+  return (thousandths < 0 ? "-" : "") + std::to_string(size / 1000) + symbol + digits;
+}
+
+// The tooltip's line of the allowed error for a frame of d bits.
+std::string LimitsLine(int d, SpeedMode speed, char symbol = '.') {
+  const BaudLimits& l = golden::Limits(d, speed);
+  return "允许误差：推荐 ±" + Percent(l.Recommended, 1, symbol) + "%，最大 " +
+         Percent(l.MaxNegative, 2, symbol) + "% ~ +" + Percent(l.MaxPositive, 2, symbol) + "%";
+}
+
+// The tooltip's suggestion of double speed, with its verdict in a word.
+std::string DoubleSpeedLine(const golden::OtherSpeedRow& r, const std::string& verdict) {
+  return "改用倍速 (U2X=1)：UBRR " + std::to_string(r.otherUbrr) + "，误差率 " + r.otherErrorText +
+         "%，" + verdict;
+}
+
+constexpr auto kNormal = SpeedMode::Normal;
+constexpr auto kDouble = SpeedMode::Double;
 const golden::BaudRow& k7MHz9600 = golden::Baud("exact 7.3728 MHz at 9600");
 const golden::BaudRow& k16MHz115200 = golden::Baud("one digit gets a blank");
 const golden::BaudRow& k16MHz115200Double = golden::Baud("double speed");
 const golden::BaudRow& k16MHz300Double = golden::Baud("four digits");
+// 16 MHz, 115200 baud, 8N1 at normal speed; 8 MHz, 115200 baud at normal speed.
+const golden::OtherSpeedRow& k16MHzOther = golden::OtherSpeed("same verdict, smaller error");
+const golden::OtherSpeedRow& k8MHzOther = golden::OtherSpeed("a better verdict");
 
 bool Has(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
@@ -79,9 +105,8 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
       {"start-up choices",
        nullptr,
        Look::Normal,
-       {Calculation(k7MHz9600) +
-        "\nD：8 位（数据位 + 校验位），正常速度 (U2X=0)\n"
-        "允许误差：推荐 ±2.0%，最大 -4.54% ~ +4.58%\n结论：良好，误差在推荐范围内"}},
+       {Calculation(k7MHz9600) + "\nD：8 位（数据位 + 校验位），正常速度 (U2X=0)\n" +
+        LimitsLine(8, kNormal) + "\n结论：良好，误差在推荐范围内"}},
       {"115200 baud at 7.3728 MHz",
        pick(&UsartControls::Baud, kBaud115200),
        Look::Normal,
@@ -89,38 +114,34 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
       {"16 MHz: marginal, double speed is better",
        crystal(kCrystal16),
        Look::DarkOrange,
-       {Calculation(k16MHz115200) +
-        "\nD：8 位（数据位 + 校验位），正常速度 (U2X=0)\n"
-        "允许误差：推荐 ±2.0%，最大 -4.54% ~ +4.58%\n"
-        "结论：勉强，误差超出推荐范围，仍在最大允许误差内\n"
-        "改用倍速 (U2X=1)：UBRR " +
-        std::to_string(k16MHz115200Double.ubrr) + "，误差率 " + k16MHz115200Double.errorText +
-        "%，勉强"}},
+       {Calculation(k16MHz115200) + "\nD：8 位（数据位 + 校验位），正常速度 (U2X=0)\n" +
+        LimitsLine(8, kNormal) + "\n结论：勉强，误差超出推荐范围，仍在最大允许误差内\n" +
+        DoubleSpeedLine(k16MHzOther, "勉强")}},
       {"double speed: marginal, normal speed is worse",
        clickSpeed,
        Look::DarkOrange,
        {std::string("误差率：") + k16MHz115200Double.errorText + "%",
-        "D：8 位（数据位 + 校验位），倍速 (U2X=1)", "允许误差：推荐 ±1.5%，最大 -4.00% ~ +3.90%",
-        "结论：勉强"},
+        "D：8 位（数据位 + 校验位），倍速 (U2X=1)", LimitsLine(8, kDouble), "结论：勉强"},
        {"改用"}},
       {"five bits: good",
        pick(&UsartControls::CharSize, k5Bits),
        Look::Normal,
-       {"D：5 位", "允许误差：推荐 ±2.5%，最大 -5.88% ~ +5.66%", "结论：良好"}},
+       {"D：5 位", LimitsLine(5, kDouble), "结论：良好"}},
       {"even parity adds a bit: marginal",
        pick(&UsartControls::Parity, kEven),
        Look::DarkOrange,
-       {"D：6 位", "允许误差：推荐 ±2.0%，最大 -5.08% ~ +4.92%", "结论：勉强"}},
+       {"D：6 位", LimitsLine(6, kDouble), "结论：勉强"}},
       {"8 MHz at double speed",
        crystal(kCrystal8),
        Look::DarkOrange,
-       {"UBRR：8（", "误差率：-3.549%"},
+       {"UBRR：" + std::to_string(k8MHzOther.otherUbrr) + "（",
+        std::string("误差率：") + k8MHzOther.otherErrorText + "%"},
        {"改用"}},
       {"normal speed: bad, double speed is better",
        clickSpeed,
        Look::Red,
-       {"UBRR：3（", "误差率：8.507%", "允许误差：推荐 ±2.5%，最大 -5.88% ~ +5.79%", "结论：不可用",
-        "改用倍速 (U2X=1)：UBRR 8，误差率 -3.549%，勉强"}},
+       {"UBRR：3（", "误差率：8.507%", LimitsLine(6, kNormal), "结论：不可用",
+        DoubleSpeedLine(k8MHzOther, "勉强")}},
       {"synchronous mode: not graded",
        clickSynchro,
        Look::Normal,
@@ -135,7 +156,7 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
       {"eight bits and parity: bad",
        pick(&UsartControls::CharSize, k8Bits),
        Look::Red,
-       {"D：9 位", "允许误差：推荐 ±1.5%，最大 -4.19% ~ +4.14%", "结论：不可用"}},
+       {"D：9 位", LimitsLine(9, kNormal), "结论：不可用"}},
       {"typed baud 0 fails without an error box",
        type(&UsartControls::Baud, "0"),
        Look::Red,
@@ -162,13 +183,14 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
       {"synchronous mode keeps a UBRR out of range red",
        clickSynchro,
        Look::Red,
-       {"UBRR：6666（", "结论：UBRR 超出 12 位寄存器范围"},
+       {"UBRR：" + std::to_string(k16MHz300Double.ubrr) + "（", "结论：UBRR 超出 12 位寄存器范围"},
        {"同步模式"}},
       {"asynchronous again: still out of range", clickSynchro, Look::Red, {"结论：UBRR 超出"}},
       {"a typed character size keeps a UBRR out of range red",
        type(&UsartControls::CharSize, "x"),
        Look::Red,
-       {"UBRR：6666（", "D：未知（UCSZ2:0 为保留代码）", "结论：UBRR 超出 12 位寄存器范围"},
+       {"UBRR：" + std::to_string(k16MHz300Double.ubrr) + "（", "D：未知（UCSZ2:0 为保留代码）",
+        "结论：UBRR 超出 12 位寄存器范围"},
        {"保留代码 (UCSZ2:0)，无法判断"}},
   };
 
@@ -291,7 +313,7 @@ TEST(BaudVerdict, TooltipFollowsTheDecimalSymbol) {
   for (const UsartControls& u : f.Usart) {
     const std::string tip = Of(u.Baud).ToolTip();
     EXPECT_TRUE(Has(tip, "误差率：0,000%")) << tip;
-    EXPECT_TRUE(Has(tip, "推荐 ±2,0%，最大 -4,54% ~ +4,58%"));
+    EXPECT_TRUE(Has(tip, LimitsLine(8, kNormal, ',')));
   }
 
   // The user's regional settings change back to ".".

@@ -58,18 +58,75 @@ inline const PlannerRow kPlanner16MHz[] = {
 #include "tests/settings/golden/planner_16mhz.inc"
 };
 
-inline const BaudRow& Baud(const std::string& name) {
-  const auto* row = std::find_if(std::begin(kComputeBaud), std::end(kComputeBaud),
-                                 [&](const BaudRow& r) { return r.name == name; });
-  if (row == std::end(kComputeBaud)) throw std::out_of_range("no golden row " + name);
+// CheckBaud's limits: a frame of d bits at a speed, at 100000 baud with UBRR 0.
+constexpr int k5Bits = 0, k6Bits = 1, k7Bits = 2, k8Bits = 3, k9Bits = 4;  // list indexes
+constexpr int kNoParity = 0, kEven = 2, kOdd = 3;
+using V = BaudVerdict;
+
+struct LimitRow {
+  int d;
+  SpeedMode speed;
+  int size, parity;
+  BaudLimits limits;
+  const char* crystal;
+  std::int32_t ubrr;
+  const char* errorText;
+  std::int64_t error;
+  BaudVerdict verdict;
+  bool otherSpeed;
+};
+
+inline const LimitRow kLimits[] = {
+#include "tests/settings/golden/check_baud_limits.inc"
+};
+
+// CheckBaud's other speed, no parity.
+struct OtherSpeedRow {
+  const char* name;
+  const char* crystal;
+  std::int32_t baud;
+  SpeedMode speed;
+  int size;
+  BaudVerdict verdict;
+  std::int64_t error;
+  SpeedMode otherSpeed;
+  BaudVerdict otherVerdict;
+  std::int32_t otherUbrr;
+  const char* otherErrorText;
+  bool better;
+};
+
+inline const OtherSpeedRow kOtherSpeed[] = {
+#include "tests/settings/golden/check_baud_other_speed.inc"
+};
+
+template <class Row, std::size_t Size, class Match>
+const Row& Find(const Row (&rows)[Size], Match match, const std::string& what) {
+  const Row* row = std::find_if(std::begin(rows), std::end(rows), match);
+  if (row == std::end(rows)) throw std::out_of_range("no golden row " + what);
   return *row;
 }
 
+inline const BaudLimits& Limits(int d, SpeedMode speed) {
+  return Find(
+             kLimits, [&](const LimitRow& r) { return r.d == d && r.speed == speed; },
+             "for D " + std::to_string(d))
+      .limits;
+}
+
+inline const OtherSpeedRow& OtherSpeed(const std::string& name) {
+  return Find(
+      kOtherSpeed, [&](const OtherSpeedRow& r) { return r.name == name; }, name);
+}
+
+inline const BaudRow& Baud(const std::string& name) {
+  return Find(
+      kComputeBaud, [&](const BaudRow& r) { return r.name == name; }, name);
+}
+
 inline const PlannerRow& At16MHz(const std::string& rate) {
-  const auto* row = std::find_if(std::begin(kPlanner16MHz), std::end(kPlanner16MHz),
-                                 [&](const PlannerRow& r) { return r.rate == rate; });
-  if (row == std::end(kPlanner16MHz)) throw std::out_of_range("no golden rate " + rate);
-  return *row;
+  return Find(
+      kPlanner16MHz, [&](const PlannerRow& r) { return r.rate == rate; }, rate);
 }
 
 }  // namespace golden
