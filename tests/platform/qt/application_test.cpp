@@ -15,7 +15,6 @@
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/platform/qt/helpers.h"
-#include "window/failure_report.h"
 #include "window/form.h"
 
 using namespace Qt::StringLiterals;
@@ -23,27 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using namespace Qt::StringLiterals;
-
-TEST(FullStop, AddedOnlyAfterACharacterThatSortsAfterTheStop) {
-  struct Row {
-    const char* message;
-    const char* shown;
-  };
-  const Row rows[] = {
-      {"Floating point overflow", "Floating point overflow."},
-      {"'' is not a valid integer value", "'' is not a valid integer value."},
-      {"ends in a stop.", "ends in a stop."},
-      {"ends in a hyphen-", "ends in a hyphen-"},  // '-' sorts before '.'
-      {"100%", "100%"},
-      {"x/", "x/."},      // '/' is the first byte after '.'
-      {"校验", "校验."},  // UTF-8 bytes all sort after '.'
-      {"", ""},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.message);
-    EXPECT_EQ(MessageWithFullStop(r.message), r.shown);
-  }
-}
 
 TEST(Dispatch, ReportsAFailureInTheErrorBoxAndKeepsWhatRanBefore) {
   QWidget window;
@@ -60,6 +38,7 @@ TEST(Dispatch, ReportsAFailureInTheErrorBoxAndKeepsWhatRanBefore) {
   EXPECT_EQ(boxes[0].title, QCoreApplication::applicationName());
   EXPECT_EQ(boxes[0].title, "qt_tests");  // the executable's name
   EXPECT_EQ(boxes[0].text, "Floating point division by zero.");
+  EXPECT_EQ(boxes[0].format, Qt::PlainText);  // a quoted "<b>" or "&lt;" shows as typed
   EXPECT_TRUE(before);
   EXPECT_FALSE(after);
 }

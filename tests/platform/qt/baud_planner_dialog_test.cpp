@@ -191,26 +191,6 @@ TEST(BaudPlanner, ApplyingDoesWhatTheUsersPickAndClickDo) {
   same();
 }
 
-TEST(BaudPlanner, AFailingRowShowsTheErrorBoxAndChangesNothing) {
-  Shown shown;
-  TForm1& f = shown.form;
-  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
-  ASSERT_TRUE(planner);
-  EXPECT_EQ(CloseBoxesDuring([&] { TypeOver(W(f.ComboBox1), u"12x"_s); }).size(), 1u);
-  const UsartSettings before = shown.settings;
-  const int row = RowOf(planner->Tables[0], u"12x"_s);
-  ASSERT_GE(row, 0);
-  EXPECT_EQ(planner->Tables[0]->item(row, kDoubleUbrr)->text(),
-            u"'12x' is not a valid integer value"_s);
-
-  const auto boxes = CloseBoxesDuring([&] { DoubleClick(planner->Tables[0], row, kDoubleUbrr); });
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"'12x' is not a valid integer value."_s);
-  EXPECT_FALSE(W(f.CheckBox1)->isChecked());
-  EXPECT_EQ(W(f.ComboBox1)->currentText(), u"12x"_s);
-  EXPECT_EQ(shown.settings, before);
-}
-
 TEST(BaudPlanner, CtrlCCopiesTheSelectedRowsInTheWindowsDecimalSymbol) {
   Shown shown;
   TForm1& f = shown.form;

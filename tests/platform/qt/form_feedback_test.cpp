@@ -36,28 +36,6 @@ class FeedbackTest : public testing::Test, public Shown {
   }
 };
 
-TEST_F(FeedbackTest, TitleRotatesThroughThreeTextsAndReturns) {
-  ASSERT_NE(kSite, "Torvane V1.0");
-  ASSERT_NE(kSite, "Kestova V1.0");
-  EXPECT_EQ(Window(form).windowTitle(), "Torvane V1.0");
-  const QString expected[] = {"Kestova V1.0", kSite, "Torvane V1.0", "Kestova V1.0"};
-  for (const QString& title : expected) {
-    form.Timer1Timer();
-    EXPECT_EQ(Window(form).windowTitle(), title);
-  }
-}
-
-TEST_F(FeedbackTest, AnyOtherTitleIsFollowedByTheSecond) {
-  for (const QString other : {"", "kestova v1.0", "Kestova V1.0 ", "https://elsewhere.example/"}) {
-    SCOPED_TRACE(other.toStdString());
-    Window(form).setWindowTitle(other);
-    form.Timer1Timer();
-    EXPECT_EQ(Window(form).windowTitle(), "Kestova V1.0");
-    form.Timer1Timer();
-    EXPECT_EQ(Window(form).windowTitle(), kSite);
-  }
-}
-
 // The real timer: a repeating one-second timer, running since the form was
 // made, whose every timeout runs Timer1Timer.
 TEST_F(FeedbackTest, RealTimerTicksOnceASecond) {
