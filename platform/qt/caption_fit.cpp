@@ -1,5 +1,6 @@
 #include "platform/qt/caption_fit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -53,6 +54,12 @@ QFont DesignFont() {
   font.setPixelSize(11);
   return font;
 }
+
+DesignFontWhileBuilding::DesignFontWhileBuilding() : desktop_(QApplication::font()) {
+  QApplication::setFont(DesignFont());
+}
+
+DesignFontWhileBuilding::~DesignFontWhileBuilding() { QApplication::setFont(desktop_); }
 
 int CaptionRoom(const QWidget* control) {
   if (const auto* box = qobject_cast<const QCheckBox*>(control)) {

@@ -1,5 +1,7 @@
 #include "platform/qt/controls.h"
 
+#include <QApplication>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -43,6 +45,10 @@ ComboBox::ComboBox(QWidget* parent, const QStringList& items) : Component(parent
   // the drop-down list's window now, for each box, instead of when it opens.
   auto* edit = new QLineEdit(this);
   edit->setPalette(palette());
+  // An edit that has a completer gets none of its own from setLineEdit,
+  // which would build one on the list's model only for it to go below.
+  static QCompleter* const placeholder = new QCompleter(qApp);
+  edit->setCompleter(placeholder);
   setLineEdit(edit);
   // Qt's own completer would keep the typed case and pick on Enter only; ours
   // completes on every keystroke. Without it and without insertion, Qt never

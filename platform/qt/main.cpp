@@ -1,4 +1,7 @@
+#include <memory>
+
 #include "platform/qt/application.h"
+#include "platform/qt/caption_fit.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/toolkit.h"
 #include "settings/usart_settings.h"
@@ -14,8 +17,11 @@ int main(int argc, char* argv[]) {
 
   QtToolkit toolkit;
   UsartSettings settings{};  // every field zero until the first show
-  TForm1 Form1(toolkit, settings);
-  auto& window = dynamic_cast<FormWindow&>(*Form1.Window);
+  const auto Form1 = [&] {
+    const DesignFontWhileBuilding font;
+    return std::make_unique<TForm1>(toolkit, settings);
+  }();
+  auto& window = dynamic_cast<FormWindow&>(*Form1->Window);
   window.show();  // runs FormShow, then centres the window
   // The window's own icon is every other window's too. Given after the show:
   // before it, the X server would get the icon twice as the window is made.
