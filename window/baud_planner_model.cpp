@@ -48,7 +48,10 @@ ui::PlannerCell Cell(std::string text, const BaudCheck& check, const NumberForma
 }
 
 ui::PlannerCell Plain(const std::string& text, bool marked) {
-  return {.Text = text, .Bold = marked};
+  ui::PlannerCell cell;
+  cell.Text = text;
+  cell.Bold = marked;
+  return cell;
 }
 
 std::string Trimmed(const std::string& text) {

@@ -507,9 +507,9 @@ void TForm1::ShowBaudPlanner(int channel) {
       return BaudRowsText(planners_[channel].Shown, table, rows);
     };
     planner.View->OnClose = [this, channel] { planners_[channel].View = nullptr; };
-    RefreshBaudPlanner(channel);
+    RefreshBaudPlanner(channel);  // closes it again where the channel is out of view
   }
-  planner.View->BringToFront();
+  if (planner.View) planner.View->BringToFront();
 }
 
 void TForm1::RefreshBaudPlanner(int channel) {

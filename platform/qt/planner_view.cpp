@@ -138,9 +138,12 @@ void BaudPlannerDialog::Show(const ui::PlannerTable& rates, const ui::PlannerTab
 void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
   QTableWidget* table = Tables[t];
   table->setColumnCount(int(content.Header.size()));
-  for (int column = 0; column < int(content.Header.size()); ++column)
-    table->setHorizontalHeaderItem(
-        column, Item({.Text = content.Header[column], .Bold = column == content.MarkedHeader}));
+  for (int column = 0; column < int(content.Header.size()); ++column) {
+    ui::PlannerCell header;
+    header.Text = content.Header[column];
+    header.Bold = column == content.MarkedHeader;
+    table->setHorizontalHeaderItem(column, Item(header));
+  }
   table->setRowCount(int(content.Rows.size()));
   for (int row = 0; row < int(content.Rows.size()); ++row)
     for (int column = 0; column < int(content.Rows[row].size()); ++column)

@@ -114,6 +114,15 @@ TEST(BaudPlanner, TheMenuItemOpensOneViewPerChannel) {
   EXPECT_EQ(f.BaudPlannerView(0), nullptr);
 }
 
+// UART1's box stays reachable from the keyboard while its panel is out of
+// view: its item opens nothing then.
+TEST(BaudPlanner, UART1sItemOpensNothingForAOneUsartMcu) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  EXPECT_TRUE(shown.BoxesDuring([&] { Of(f.Usart[1].PlannerItem).Trigger(); }).empty());
+  EXPECT_EQ(f.BaudPlannerView(1), nullptr);
+}
+
 TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
   ShownForm shown;
   TForm1& f = shown.form;
