@@ -39,10 +39,8 @@ void Application::ReportFailure(QWidget* source, const std::string& message) {
   // A box that waits for another may outlive its window.
   const QPointer<QWidget> owner = source ? source->window() : nullptr;
   failures.Report(MessageWithFullStop(message), [&owner](const std::string& text) {
-    // Text an input method holds back goes into its field now, while the box
-    // is not yet open: committed later, when the box takes the focus, it would
-    // run the field's handler again from inside the box.
-    QGuiApplication::inputMethod()->commit();
+    // A commit here would resend the text whose commit we may be handling; reset drops it.
+    QGuiApplication::inputMethod()->reset();
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     QString::fromStdString(text), QMessageBox::Ok, owner.data());
     // The message quotes what the user typed; "<b>" or "&lt;" there is text.
