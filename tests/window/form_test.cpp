@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "preview/request.h"
+#include "settings/item_lists.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/window/examples.h"
@@ -74,16 +75,13 @@ TEST_F(FormTest, StartUpShowsTheDefaultChoices) {
 }
 
 TEST_F(FormTest, ItemListsAndCaptionsAreTheDesigned) {
-  const Strings baud{"300",   "600",   "1200",  "2400",  "4800",  "9600",  "14400", "19200",
-                     "28800", "38400", "43000", "56000", "57600", "76800", "115200"};
-  const Strings parity{"禁止", "保留", "偶校验", "奇校验"};
+  // The designed lists themselves are checked where they live (settings).
+  const Strings baud(kBaudItems.begin(), kBaudItems.end());
+  const Strings parity(kParityItems.begin(), kParityItems.end());
   const Strings charSize{"5位", "6位", "7位", "8位", "9位"};
   EXPECT_EQ(form.ComboBox3->Items(),
             (Strings{"ATMega8", "ATMega16", "ATMega32", "ATMega64", "ATMega128"}));
-  EXPECT_EQ(form.ComboBox2->Items(),
-            (Strings{"1.0000", "1.8432", "2.0000", "2.4576", "3.2768", "3.6864", "4.0000", "4.6080",
-                     "4.9152", "6.0000", "7.3728", "8.0000", "9.2160", "10.0000", "11.0592",
-                     "12.0000", "14.0000", "14.7456", "16.0000"}));
+  EXPECT_EQ(form.ComboBox2->Items(), Strings(kCrystalItems.begin(), kCrystalItems.end()));
   for (int c : {0, 1}) {
     SCOPED_TRACE(c);
     const UsartControls& ch = form.Usart[c];

@@ -9,15 +9,15 @@
 
 #include "platform/headless/controls.h"
 #include "platform/headless/toolkit.h"
+#include "settings/item_lists.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-const Strings kBaud{"300",   "600",   "1200",  "2400",  "4800",  "9600",  "14400", "19200",
-                    "28800", "38400", "43000", "56000", "57600", "76800", "115200"};
+const Strings kBaud(kBaudItems.begin(), kBaudItems.end());
 const Strings kMcu{"ATMega8", "ATMega16", "ATMega32", "ATMega64", "ATMega128"};
-const Strings kParity{"禁止", "保留", "偶校验", "奇校验"};
+const Strings kParity(kParityItems.begin(), kParityItems.end());
 
 // What the change handler saw when it ran.
 struct Change {

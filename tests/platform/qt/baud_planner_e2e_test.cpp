@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "settings/item_lists.h"
 #include "tests/platform/qt/e2e_harness.h"
 
 using namespace Qt::StringLiterals;
@@ -94,9 +95,9 @@ TEST(EndToEndPlanner, RightClickOpensItAndADoubleClickOnARowAppliesIt) {
     text = ClipboardText();
     return text && *text != marker;
   }));
-  const QStringList items{u"300"_s,   u"600"_s,   u"1200"_s,  u"2400"_s,  u"4800"_s,
-                          u"9600"_s,  u"14400"_s, u"19200"_s, u"28800"_s, u"38400"_s,
-                          u"43000"_s, u"56000"_s, u"57600"_s, u"76800"_s, u"115200"_s};
+  QStringList items;
+  for (std::string_view item : kBaudItems)
+    items << QString::fromUtf8(item.data(), qsizetype(item.size()));
   EXPECT_TRUE(text && items.contains(*text)) << text.value_or(u"(none)"_s).toStdString();
   EXPECT_FALSE(Program::ErrorBoxShown());
 }

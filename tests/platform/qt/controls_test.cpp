@@ -6,16 +6,24 @@
 #include <QTest>
 #include <QWidget>
 
+#include "settings/item_lists.h"
 #include "settings/usart_settings.h"
 #include "tests/platform/qt/helpers.h"
 #include "window/form.h"
 
 namespace {
 
-const QStringList kBaud{"300",   "600",   "1200",  "2400",  "4800",  "9600",  "14400", "19200",
-                        "28800", "38400", "43000", "56000", "57600", "76800", "115200"};
+template <std::size_t N>
+QStringList Texts(const std::array<std::string_view, N>& items) {
+  QStringList texts;
+  for (std::string_view item : items)
+    texts << QString::fromUtf8(item.data(), qsizetype(item.size()));
+  return texts;
+}
+
+const QStringList kBaud = Texts(kBaudItems);
 const QStringList kMcu{"ATMega8", "ATMega16", "ATMega32", "ATMega64", "ATMega128"};
-const QStringList kParity{"禁止", "保留", "偶校验", "奇校验"};
+const QStringList kParity = Texts(kParityItems);
 
 // What the change handler saw when it ran.
 struct Change {

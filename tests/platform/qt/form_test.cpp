@@ -15,6 +15,7 @@
 #include <set>
 
 #include "platform/qt/application.h"
+#include "settings/item_lists.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/platform/qt/helpers.h"
@@ -272,10 +273,9 @@ TEST_F(FormTest, TabOrderFollowsTheDesignAndStartsAtThePane) {
 
 // The designed crystal items with another decimal symbol.
 QStringList CrystalItemsWith(QChar separator) {
-  QStringList items{"1.0000",  "1.8432",  "2.0000",  "2.4576",  "3.2768", "3.6864", "4.0000",
-                    "4.6080",  "4.9152",  "6.0000",  "7.3728",  "8.0000", "9.2160", "10.0000",
-                    "11.0592", "12.0000", "14.0000", "14.7456", "16.0000"};
-  for (QString& item : items) item.replace('.', separator);
+  QStringList items;
+  for (std::string_view item : kCrystalItems)
+    items << QString::fromUtf8(item.data(), qsizetype(item.size())).replace('.', separator);
   return items;
 }
 
