@@ -467,6 +467,8 @@ def compute_baud_rows():
 SYNCHRONOUS_UBRR_ROWS = [
     ("the start-up choices, where the pane writes 47", "7.3728", 9600),
     ("7.3728 MHz at 14400", "7.3728", 14400),
+    ("16 MHz at 9600", "16", 9600),
+    ("8 MHz at 115200", "8", 115200),
     ("16 MHz at 115200 rounds down", "16", 115200),
     ("16 MHz at 300", "16", 300),
     ("x is 1.5 and rounds away from zero", "1", 200000),
