@@ -114,6 +114,8 @@ class MenuItem {
 class ComboBox : public Control {
  public:
   std::function<void(const std::string& text)> OnChange;
+  // The desktop's theme changed FieldColor.
+  std::function<void()> OnFieldColorChange;
 
   virtual std::vector<std::string> Items() const = 0;
   // Renames an item in place: a shown item follows, a typed text stays.

@@ -228,6 +228,9 @@ void TForm1::Wire() {
     for (const auto& [box, handlers] : boxes)
       (Usart[c].*box)->OnClick = [this, h = handlers[c]](bool checked) { (this->*h)(checked); };
     Usart[c].PlannerItem->OnClick = [this, c] { ShowBaudPlanner(c); };
+    Usart[c].Baud->OnFieldColorChange = [this, c] {
+      if (shown_) RefreshBaudVerdict(c);
+    };
   }
 
   ComboBox2->OnChange = [this](const std::string& text) { ComboBox2Change(text); };

@@ -200,8 +200,9 @@ class ComboBox : public Component<ui::ComboBox> {
 
   // None: the normal text colour.
   std::optional<ui::Color> TextColor() const { return textColor_; }
-  // The desktop's theme draws the edit part on color: white until set.
-  void SetFieldColor(ui::Color color) { fieldColor_ = color; }
+  // The desktop's theme draws the edit part on color from now on (white
+  // until then); OnFieldColorChange hears of it.
+  void SetFieldColor(ui::Color color);
   const std::string& ToolTip() const { return toolTip_; }
   // What a completion selected: the end of the text.
   std::string SelectedText() const;

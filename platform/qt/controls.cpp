@@ -93,25 +93,83 @@ void ComboBox::SetTextColor(std::optional<ui::Color> color) {
     lineEdit()->setPalette(QPalette());  // back to the inherited colours
 }
 
+ui::Color ComboBox::FieldColor() const {
+  const QColor base = palette().color(QPalette::Active, QPalette::Base);
+  return {static_cast<std::uint8_t>(base.red()), static_cast<std::uint8_t>(base.green()),
+          static_cast<std::uint8_t>(base.blue())};
+}
+
+void ComboBox::SetAccessibleName(const std::string& name) {
+  setAccessibleName(Q(name));
+  lineEdit()->setAccessibleName(Q(name));
+}
+
+void ComboBox::SetAccessibleDescription(const std::string& description) {
+  setAccessibleDescription(Q(description));
+  lineEdit()->setAccessibleDescription(Q(description));
+}
+
 ui::MenuItem& ComboBox::AddMenuItem(const std::string& caption) {
   auto* item = new MenuItem(this, Q(caption));
   if (menuItems_.isEmpty()) {
     // Qt's own menu, then ours, as the pane's.
     QLineEdit* edit = lineEdit();
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(edit, &QWidget::customContextMenuRequested, edit, [this, edit](const QPoint& at) {
-      QMenu* menu = edit->createStandardContextMenu();
-      menu->addSeparator();
-      menu->addActions(menuItems_);
-      menu->setAttribute(Qt::WA_DeleteOnClose);
-      menu->popup(edit->mapToGlobal(at));
-    });
+    connect(edit, &QWidget::customContextMenuRequested, edit,
+            [this, edit](const QPoint& at) { ShowMenu(edit->mapToGlobal(at)); });
   }
   menuItems_ << item;
   return *item;
 }
 
+void ComboBox::ShowMenu(const QPoint& at) {
+  QMenu* menu = lineEdit()->createStandardContextMenu();
+  if (!menuItems_.isEmpty()) {
+    menu->addSeparator();
+    menu->addActions(menuItems_);
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(at);
+}
+
+QPoint ComboBox::KeyboardMenuPosition() const {
+  const QRect cursor = lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  return lineEdit()->mapToGlobal(QPoint(cursor.left(), lineEdit()->height()));
+}
+
+void ComboBox::contextMenuEvent(QContextMenuEvent* event) {
+  if (menuItems_.isEmpty() || !isEnabled()) {
+    QComboBox::contextMenuEvent(event);
+    return;
+  }
+  // One menu at a time: a platform that sends the menu key both as a key
+  // and as this event.
+  if (QApplication::activePopupWidget()) return;
+  ShowMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                       : KeyboardMenuPosition());
+}
+
+void ComboBox::changeEvent(QEvent* event) {
+  QComboBox::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange) return;
+  // The edit part was given the box's colours once; it takes the new ones,
+  // and the window its text colour for them.
+  lineEdit()->setPalette(palette());
+  if (OnFieldColorChange) Application::Dispatch(this, OnFieldColorChange);
+}
+
 void ComboBox::keyPressEvent(QKeyEvent* event) {
+  // Shift+F10 is the menu key's other name on the desktops we run on; Qt
+  // maps neither to a context menu on every platform.
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool menuKey = (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                       (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+  if (menuKey && !menuItems_.isEmpty()) {
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, mapFromGlobal(KeyboardMenuPosition()),
+                           KeyboardMenuPosition(), event->modifiers());
+    contextMenuEvent(&menu);
+    return;
+  }
   const QString text = event->text();
   typing_ = !text.isEmpty() && text.front().isPrint();
   QComboBox::keyPressEvent(event);

@@ -85,13 +85,17 @@ TEST(Contrast, FadedDigitsStillReadWell) {
 TEST(Contrast, TheBaudBoxTakesItsFieldIntoAccount) {
   ShownForm shown;
   TForm1& f = shown.form;
-  Of(f.ComboBox1).SetFieldColor(kDarkFields[0]);
   Of(f.ComboBox2).Pick(18);  // 16 MHz
   Of(f.ComboBox1).Pick(14);  // 115200: marginal
+  EXPECT_EQ(Of(f.ComboBox1).TextColor(), kDarkOrange);
+  // The desktop turns dark: the box is told, and its colour follows.
+  Of(f.ComboBox1).SetFieldColor(kDarkFields[0]);
   const std::optional<ui::Color> colour = Of(f.ComboBox1).TextColor();
   ASSERT_TRUE(colour);
   EXPECT_GE(ContrastRatio(*colour, kDarkFields[0]), 4.5);
   EXPECT_NE(*colour, kDarkOrange);
+  Of(f.ComboBox1).SetFieldColor(ui::kWhite);
+  EXPECT_EQ(Of(f.ComboBox1).TextColor(), kDarkOrange);
 }
 
 // Outer rectangles on a 1280 x 1024 screen; the window's is 463 x 450.
