@@ -1,5 +1,6 @@
 #include "platform/qt/controls.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCompleter>
 #include <QContextMenuEvent>
@@ -31,6 +32,36 @@ void SetTextColor(QWidget* widget, QPalette::ColorRole role, ui::Color color) {
   widget->setPalette(colours);
 }
 
+// Qt names a combo box by its text on Linux and leaves its caption to a
+// label's relation; ours has a name of its own, and its text is its value.
+class ComboBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text kind) const override {
+    const auto* box = static_cast<const QComboBox*>(object());
+    if (kind == QAccessible::Value ||
+        (kind == QAccessible::Name && box->accessibleName().isEmpty()))
+      return box->currentText();
+    return QAccessibleWidget::text(kind);
+  }
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction())
+      static_cast<QComboBox*>(object())->showPopup();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+  if (className == QLatin1StringView(ComboBox::staticMetaObject.className()))
+    return new ComboBoxAccessible(static_cast<ComboBox*>(object));
+  return nullptr;
+}
+
 }  // namespace
 
 MenuItem::MenuItem(QWidget* owner, const QString& caption) : QAction(caption, owner) {
@@ -41,6 +72,7 @@ MenuItem::MenuItem(QWidget* owner, const QString& caption) : QAction(caption, ow
 GroupBox::GroupBox(QWidget* parent, const QString& caption) : Component(caption, parent) {}
 
 ComboBox::ComboBox(QWidget* parent, const QStringList& items) : Component(parent) {
+  [[maybe_unused]] static const bool named = (QAccessible::installFactory(&AccessibleFor), true);
   // Editable through an edit of our own: setEditable(true) would also build
   // the drop-down list's window now, for each box, instead of when it opens.
   auto* edit = new QLineEdit(this);
