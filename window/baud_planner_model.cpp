@@ -116,6 +116,7 @@ ui::PlannerTable Rates(const UsartSettings& settings, int channel,
   for (const RatePlan& plan : PlanRates(settings, channel, rates, format)) {
     std::vector<ui::PlannerCell> row(kRatesColumns);
     row[kRateColumn] = Plain(plan.RateText, plan.RateText == input.Rate);
+    table.AccessibleRowHeaders.push_back(plan.RateText + " Bps");
     for (const BaudCheck& check : plan.BySpeed) {
       const int first = check.Speed == SpeedMode::Double ? kFirstDoubleColumn : kFirstNormalColumn;
       std::vector<std::string> texts;

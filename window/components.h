@@ -206,6 +206,7 @@ struct PlannerTable {
   // A header per row that stays in view when the table scrolls sideways (the
   // crystal), with its caption over them; none when empty.
   std::vector<PlannerCell> RowHeaders;
+  // What a screen reader says for each row, shown headers or not.
   std::vector<std::string> AccessibleRowHeaders;
   std::string RowHeaderCaption;
   // Captions over runs of columns ("正常速度" over three of them); empty for none.

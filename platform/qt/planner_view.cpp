@@ -188,6 +188,7 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   crystalsLayout->addWidget(Tables[1]);
   Tabs->addTab(ratesPage, u"波特率"_s);
   Tabs->addTab(crystalsPage, u"晶振"_s);
+  for (int t : {0, 1}) Tabs->widget(t)->setAccessibleName(Tabs->tabText(t));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Tabs);
@@ -253,8 +254,13 @@ void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
         column, HeaderItem(content.Header[column], content.AccessibleHeader, column,
                            column == content.MarkedHeader, colours));
   table->setRowCount(int(content.Rows.size()));
-  for (int row = 0; row < int(content.RowHeaders.size()); ++row) {
-    QTableWidgetItem* header = Item(content.RowHeaders[row], colours);
+  // A table without row headers on screen still names its rows for a
+  // screen reader.
+  const int headed = int(std::max(content.RowHeaders.size(), content.AccessibleRowHeaders.size()));
+  for (int row = 0; row < headed; ++row) {
+    QTableWidgetItem* header =
+        Item(row < int(content.RowHeaders.size()) ? content.RowHeaders[row] : ui::PlannerCell{},
+             colours);
     if (row < int(content.AccessibleRowHeaders.size()))
       header->setData(Qt::AccessibleTextRole, ctl::Q(content.AccessibleRowHeaders[row]));
     table->setVerticalHeaderItem(row, header);

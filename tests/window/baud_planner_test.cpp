@@ -419,6 +419,9 @@ TEST(BaudPlanner, TablesSayWhatTheyShowInWords) {
   EXPECT_EQ(crystals.RowHeaders[k16MHz].Text, "16.0000");
   EXPECT_TRUE(crystals.RowHeaders[k16MHz].Bold);
   EXPECT_EQ(crystals.AccessibleRowHeaders[k16MHz], "16.0000 MHz");
+  ASSERT_EQ(rates.AccessibleRowHeaders.size(), rates.Rows.size());
+  EXPECT_EQ(rates.AccessibleRowHeaders[k9600], "9600 Bps");
+  EXPECT_TRUE(rates.RowHeaders.empty());
 
   const std::string words[] = {"良好，误差在推荐范围内",
                                "勉强，误差超出推荐范围，仍在最大允许误差内",

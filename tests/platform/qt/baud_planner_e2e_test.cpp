@@ -149,8 +149,8 @@ TEST(EndToEndPlanner, TheMenuKeyOpensItBesideTheWindowAndReturnAppliesTheNextRat
     planner = OuterOf(dialog);
     return planner && planner->height() > 200;
   }));
-  EXPECT_FALSE(planner->intersects(main)) << planner->x() << "," << planner->y() << " "
-                                          << planner->width() << "x" << planner->height();
+  EXPECT_FALSE(planner->intersects(main))
+      << planner->x() << "," << planner->y() << " " << planner->width() << "x" << planner->height();
   EXPECT_TRUE(Desktop().contains(*planner));
 
   Program::Keys({u"Down"_s, u"Return"_s});
@@ -158,7 +158,8 @@ TEST(EndToEndPlanner, TheMenuKeyOpensItBesideTheWindowAndReturnAppliesTheNextRat
   ASSERT_TRUE(WaitFor([&] { return !program.PopupShown(); }));
   program.ClickAt(kPreviewButton);
   const QString pane = program.PaneText();
-  EXPECT_TRUE(pane.contains(u"UBRRL  =  0x"_s + HexByte(next.fast.ubrr & 0xFF))) << pane.toStdString();
+  EXPECT_TRUE(pane.contains(u"UBRRL  =  0x"_s + HexByte(next.fast.ubrr & 0xFF)))
+      << pane.toStdString();
   EXPECT_TRUE(pane.contains(u"UCSRA  =  0x02"_s)) << pane.toStdString();  // U2X
   EXPECT_FALSE(Program::ErrorBoxShown());
 }
