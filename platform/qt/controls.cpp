@@ -174,11 +174,14 @@ void ComboBox::contextMenuEvent(QContextMenuEvent* event) {
     QComboBox::contextMenuEvent(event);
     return;
   }
-  // One menu at a time: a platform that sends the menu key both as a key
-  // and as this event.
-  if (QApplication::activePopupWidget()) return;
-  ShowMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
-                                                       : KeyboardMenuPosition());
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    ShowMenu(event->globalPos());
+  } else if (!event->spontaneous()) {
+    ShowMenu(KeyboardMenuPosition());
+  }
+  // The platform's own event for the Menu key comes before the key itself,
+  // which opens the menu (keyPressEvent): a menu opened here would go to
+  // the key on Wayland, and close.
 }
 
 void ComboBox::changeEvent(QEvent* event) {
@@ -196,10 +199,8 @@ void ComboBox::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   const bool menuKey = (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
                        (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
-  if (menuKey && !menuItems_.isEmpty()) {
-    QContextMenuEvent menu(QContextMenuEvent::Keyboard, mapFromGlobal(KeyboardMenuPosition()),
-                           KeyboardMenuPosition(), event->modifiers());
-    contextMenuEvent(&menu);
+  if (menuKey && !menuItems_.isEmpty() && isEnabled()) {
+    if (!QApplication::activePopupWidget()) ShowMenu(KeyboardMenuPosition());
     return;
   }
   const QString text = event->text();

@@ -16,8 +16,10 @@
 #include <QRect>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "tests/platform/qt/e2e_harness.h"
 
@@ -88,7 +90,9 @@ class Weston : public testing::Environment {
         "[core]\nidle-time=0\n"
         "[shell]\npanel-position=none\nbackground-color=0xff204060\nlocking=false\n"
         "animation=none\nstartup-animation=none\nclose-animation=none\n"
-        "focus-animation=none\n");
+        "focus-animation=none\n"
+        // No on-screen keyboard: it would take the keys typed into a box.
+        "[input-method]\npath=\n");
     config.close();
     socket_ = u"usartcfg-test-%1"_s.arg(getpid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -133,7 +137,8 @@ class Weston : public testing::Environment {
   // weston's window on the X server, which takes the keyboard.
   static QString XWindow() {
     QProcess search;
-    search.start(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^Weston Compositor"_s});
+    // By its class: xdotool's search by name misses it.
+    search.start(u"xdotool"_s, {u"search"_s, u"--class"_s, u"^Weston Compositor$"_s});
     search.waitForFinished();
     return QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0);
   }
@@ -150,8 +155,8 @@ Weston* weston = nullptr;
 
 class WaylandProgram {
  public:
-  WaylandProgram() {
-    process_.setProcessEnvironment(weston->ClientEnvironment());
+  explicit WaylandProgram(const std::optional<QProcessEnvironment>& environment = std::nullopt) {
+    process_.setProcessEnvironment(environment.value_or(weston->ClientEnvironment()));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     StartChild(process_, QStringLiteral(USARTCFG_PROGRAM), {});
     process_.waitForStarted();
@@ -211,6 +216,51 @@ TEST(Wayland, TitleBarShowsEachTitleAndTheMaximiseButtonLeavesTheWindowAsItWas) 
   EXPECT_TRUE(after && TitleShowsDifferentTexts(*after, 3));
   EXPECT_TRUE(program.Running());
   EXPECT_EQ(after.value_or(QRect()).size(), window->size());
+}
+
+// The keys that open the planner and apply a rate on X11 work on Wayland
+// too, where the compositor places the planner. The boxes are read back
+// through AT-SPI, which a Wayland client serves as an X11 one does.
+TEST(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
+  e2e::SessionBus bus;
+  ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon is missing; scripts/dev test installs it";
+  const QProcessEnvironment environment = bus.Environment(weston->ClientEnvironment());
+  WaylandProgram program(environment);
+  const std::optional<QRect> window = program.Shown();
+  ASSERT_TRUE(window) << "the window never settled on weston's desktop";
+  // The client area under Qt's title bar, inside its 3-pixel border.
+  const QPoint client = window->topLeft() + QPoint(3, kTitleBarHeight);
+  ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, Weston::XWindow()}));
+
+  // At 16 MHz the rate after 9600, 14400, is better at double speed.
+  ClickAt(client + e2e::kCrystalText);
+  ASSERT_TRUE(Xdotool({u"key"_s, u"ctrl+a"_s, u"1"_s, u"6"_s}));
+  ClickAt(client + QPoint(8 + 16 + 20, 8 + 72 + 10));  // UART0's baud box
+  // The Menu key as a hand presses it: held until the menu is there. A
+  // release before weston has shown the menu takes it down again.
+  const QImage before = Screen();
+  ASSERT_TRUE(Xdotool({u"keydown"_s, u"Menu"_s}));
+  EXPECT_TRUE(WaitFor([&] { return Screen() != before; }));
+  ASSERT_TRUE(Xdotool({u"keyup"_s, u"Menu"_s}));
+  // The menu's last item, "波特率表…".
+  ASSERT_TRUE(Xdotool({u"key"_s, u"Up"_s, u"Return"_s}));
+  const std::vector<e2e::AccessibleNode> planner =
+      e2e::AccessibleTree(environment, u"^波特率表 - UART0$"_s);
+  ASSERT_FALSE(planner.empty()) << "no planner; scripts/dev test installs python3-pyatspi";
+  const auto focused = std::find_if(planner.begin(), planner.end(), [](const auto& n) {
+    return n.role == u"table"_s && n.states.contains(u"focused"_s);
+  });
+  EXPECT_NE(focused, planner.end()) << "the table has no focus";
+
+  ASSERT_TRUE(Xdotool({u"key"_s, u"Down"_s, u"Return"_s}));
+  const auto applied = [&] {
+    const std::vector<e2e::AccessibleNode> tree = e2e::AccessibleTree(environment);
+    const e2e::AccessibleNode* rate = e2e::Find(tree, u"text"_s, u"波特率(Bps)"_s);
+    const e2e::AccessibleNode* fast = e2e::Find(tree, u"check box"_s, u"倍速U2X"_s);
+    return rate && fast && rate->text == u"14400"_s && fast->states.contains(u"checked"_s);
+  };
+  EXPECT_TRUE(WaitFor(applied));
+  EXPECT_TRUE(program.Running());
 }
 
 }  // namespace
