@@ -133,11 +133,10 @@ QTableWidget* NewTable(QObject* parent) {
   table->verticalHeader()->setVisible(false);
   table->setWordWrap(false);
   table->setItemDelegate(new VerdictDelegate(parent));
-  // Rows at the font's own height, not the style's roomy default; the table
-  // asks for the room its content takes.
+  // Rows at the font's own height (Fill), not the style's roomy default;
+  // the table asks for the room its content takes.
   QHeaderView* rows = table->verticalHeader();
   rows->setMinimumSectionSize(1);
-  rows->setDefaultSectionSize(table->fontMetrics().height() + 6);
   rows->setSectionResizeMode(QHeaderView::Fixed);
   table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   return table;
@@ -241,12 +240,22 @@ void BaudPlannerDialog::Show(const ui::PlannerTable& rates, const ui::PlannerTab
     sized_ = true;
     FitToContent(true);
   }
+  // A note shown or hidden changes the tables' height once laid out: the
+  // current row stays in view.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        for (QTableWidget* table : Tables)
+          if (table->currentIndex().isValid()) table->scrollTo(table->currentIndex());
+      },
+      Qt::QueuedConnection);
 }
 
 void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
   QTableWidget* table = Tables[t];
   const QPalette& colours = table->palette();
   filling_ = true;
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   table->setAccessibleName(ctl::Q(content.Name));
   table->setColumnCount(int(content.Header.size()));
   for (int column = 0; column < int(content.Header.size()); ++column)
