@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "settings/extended.h"
 #include "settings/failure.h"
@@ -27,6 +28,13 @@ double ToDouble(const Extended& value) {
   return result;
 }
 
+// The UBRR text's value: x rounded as FixedText rounds it.
+std::int32_t RoundedUbrr(const Extended& x, const NumberFormat& format, std::string* text) {
+  const std::string shown = FixedText(ToDouble(x), 2, 0, format);
+  if (text) *text = shown;
+  return ParseInteger(shown);
+}
+
 // Crystal in Hz / 8 / SpeedDivisor: the common numerator of both divisions.
 Extended ClockPerBaudStep(const UsartSettings& settings, int channel) {
   const Extended crystal = settings.CrystalMHz;
@@ -43,11 +51,7 @@ BaudResult ComputeBaud(UsartSettings& settings, int channel, const NumberFormat&
 
   const Extended clock = ClockPerBaudStep(settings, channel);
   const Extended ratio = Divide(clock, Extended::FromInteger(baudRate));
-  const Extended extendedX = ratio - Extended::FromInteger(1);
-  const double x = ToDouble(extendedX);
-
-  result.UbrrText = FixedText(x, 2, 0, format);
-  result.Ubrr = ParseInteger(result.UbrrText);
+  result.Ubrr = RoundedUbrr(ratio - Extended::FromInteger(1), format, &result.UbrrText);
   settings.Ubrr[channel] = result.Ubrr;
 
   result.UbrrHigh = result.Ubrr / 256;
@@ -63,4 +67,13 @@ BaudResult ComputeBaud(UsartSettings& settings, int channel, const NumberFormat&
   result.ErrorText = FixedText(error, 2, 3, format);
   result.ErrorThousandths = FixedUnits(error, 3);
   return result;
+}
+
+std::int32_t ComputeSynchronousUbrr(const UsartSettings& settings, int channel,
+                                    const NumberFormat& format) {
+  const Extended crystal = settings.CrystalMHz;
+  const Extended hertz = crystal * Extended::FromInteger(1000000);
+  const Extended half = Divide(hertz, Extended::FromInteger(2));
+  const Extended ratio = Divide(half, Extended::FromInteger(settings.BaudRate[channel]));
+  return RoundedUbrr(ratio - Extended::FromInteger(1), format, nullptr);
 }

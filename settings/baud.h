@@ -22,3 +22,9 @@ struct BaudResult {
 // known, so a later failure leaves it there. The texts use the format's
 // decimal separator. Throws Failure.
 BaudResult ComputeBaud(UsartSettings& settings, int channel, const NumberFormat& format);
+
+// The UBRR a synchronous master would need for the channel's rate and
+// crystal: f / 2 / baud - 1, in the same extended steps and rounded as
+// ComputeBaud rounds UBRR. The record stays as it is. Throws Failure.
+std::int32_t ComputeSynchronousUbrr(const UsartSettings& settings, int channel,
+                                    const NumberFormat& format);

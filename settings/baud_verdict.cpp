@@ -52,6 +52,13 @@ BaudCheck CheckOneSpeed(const UsartSettings& settings, int channel, const Number
   check.D = FrameBits(settings, channel);
   check.Speed = SpeedOf(settings, channel);
   check.Limits = LimitsFor(check.D, check.Speed);
+  if (settings.RegC[channel] & UMSEL) {
+    try {
+      check.SynchronousUbrr = ComputeSynchronousUbrr(settings, channel, format);
+    } catch (const Failure& failure) {
+      check.SynchronousFailure = failure.Message();
+    }
+  }
 
   UsartSettings scratch = settings;
   try {

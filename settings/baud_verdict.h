@@ -55,6 +55,10 @@ struct BaudCheck {
   SpeedMode Speed = SpeedMode::Normal;
   std::optional<BaudLimits> Limits;           // present with D
   std::optional<OtherSpeedCheck> OtherSpeed;  // Marginal and Bad only
+  // Synchronous mode only: the UBRR a synchronous master would need
+  // (ComputeSynchronousUbrr), or its failure's message.
+  std::optional<std::int32_t> SynchronousUbrr;
+  std::string SynchronousFailure;
 };
 
 // Runs ComputeBaud on a copy, so the record (Ubrr included) stays as it is;

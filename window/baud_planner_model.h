@@ -10,12 +10,16 @@
 #include "window/components.h"
 
 // What the planner of one channel shows: "波特率" (table 0) lists every rate
-// at both speeds, "晶振" (table 1) every crystal against every rate at the
-// better speed. Each list is the box's, with the box's text after it when
-// that is no item, so a typed text that does not parse still gets its row.
+// at both speeds, "晶振" (table 1) every crystal (its rows' headers) against
+// every rate (its columns) at the better speed. Each list is the box's, with
+// the box's text after it when that is no item, so a typed text that does
+// not parse still gets its row and its column.
 struct BaudPlannerTables {
   ui::PlannerTable Rates;
   ui::PlannerTable Crystals;
+  // Per "波特率" row: the better of its two speeds, as the "晶振" tab and the
+  // baud box's suggestion rank them (RanksAbove; a tie stays normal).
+  std::vector<SpeedMode> RateSpeeds;
   // Per "晶振" row, per rate column: the speed its cell was graded at.
   std::vector<std::vector<SpeedMode>> CrystalSpeeds;
 };
@@ -25,16 +29,27 @@ struct BaudPlannerInput {
   std::string Rate;  // the baud box's text
   std::vector<std::string> CrystalItems;
   std::string Crystal;  // the crystal box's text
+  // The "波特率" column the user is on: it stays through every refresh.
+  int RatesColumn = 0;
 };
 
 inline constexpr int kRatesTable = 0;
 inline constexpr int kCrystalsTable = 1;
+// "波特率" columns: the rate, then UBRR, real rate and error per speed.
+inline constexpr int kRateColumn = 0;
+inline constexpr int kFirstNormalColumn = 1;
+inline constexpr int kFirstDoubleColumn = 4;
+inline constexpr int kRatesColumns = 7;
+// The "晶振" tab's row header, as a pick's column.
+inline constexpr int kRowHeader = -1;
 
 BaudPlannerTables PlanBaudTables(const UsartSettings& settings, int channel,
                                  const BaudPlannerInput& input, const NumberFormat& format);
 
-// What a double-click on a cell applies: the crystal (晶振 tab), the rate,
-// and the speed of the cell's column. Nothing for a row out of range.
+// What a double-click or Return on a cell applies: the crystal (晶振 tab),
+// the rate, and the speed of the cell's column; on the "波特率" tab's rate
+// column the better speed. A "晶振" row's header applies its crystal alone.
+// Nothing for a row out of range.
 struct BaudPlannerPick {
   std::optional<std::string> Crystal;
   std::optional<std::string> Rate;

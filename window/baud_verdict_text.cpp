@@ -4,7 +4,9 @@
 #include <string>
 
 #include "settings/extended.h"
+#include "settings/failure.h"
 #include "settings/number_text.h"
+#include "window/contrast.h"
 
 namespace {
 
@@ -56,6 +58,12 @@ std::optional<ui::Color> VerdictColor(BaudVerdict verdict) {
       break;
   }
   return std::nullopt;
+}
+
+std::optional<ui::Color> VerdictColor(BaudVerdict verdict, ui::Color field) {
+  const std::optional<ui::Color> color = VerdictColor(verdict);
+  if (!color) return color;
+  return ReadableOn(*color, field);
 }
 
 std::optional<ui::Color> VerdictBackground(BaudVerdict verdict) {
@@ -113,10 +121,38 @@ std::string VerdictToolTip(const BaudCheck& check, const NumberFormat& format) {
     line("改用" + SpeedText(other.Speed) + "：UBRR " + DecimalText(other.Result->Ubrr) +
          "，误差率 " + other.Result->ErrorText + "%，" + ShortVerdict(other.Verdict));
   }
+  const std::string synchronous = SynchronousUbrrLine(check);
+  if (!synchronous.empty()) line(synchronous);
   return lines;
 }
 
-void ShowBaudVerdict(ui::ComboBox& box, const BaudCheck& check, const NumberFormat& format) {
-  box.SetTextColor(VerdictColor(check.Verdict));
-  box.SetToolTip(VerdictToolTip(check, format));
+std::string SynchronousUbrrLine(const BaudCheck& check) {
+  const std::string formula = "同步主机的 UBRR = f/(2×baud) − 1";
+  if (check.SynchronousUbrr) return formula + " = " + DecimalText(*check.SynchronousUbrr);
+  if (!check.SynchronousFailure.empty()) return formula + "：无法计算：" + check.SynchronousFailure;
+  return {};
+}
+
+std::string RejectedCrystalNote(const std::string& crystalText, double crystalMHz,
+                                const NumberFormat& format) {
+  try {
+    ParseReal(crystalText, format);
+    return {};
+  } catch (const Failure&) {
+  }
+  return "晶振频率框中的“" + crystalText + "”不是可用的数字，这里的数字仍按 " +
+         GeneralText(crystalMHz, format) + " MHz 计算";
+}
+
+void ShowBaudVerdict(ui::ComboBox& box, const BaudCheck& check, const NumberFormat& format,
+                     const std::string& note) {
+  const auto withNote = [&note](const std::string& text) {
+    return note.empty() ? text : note + "\n" + text;
+  };
+  box.SetTextColor(VerdictColor(check.Verdict, box.FieldColor()));
+  box.SetToolTip(withNote(VerdictToolTip(check, format)));
+  std::string words = VerdictConclusion(check);
+  const std::string synchronous = SynchronousUbrrLine(check);
+  if (!synchronous.empty()) words += "\n" + synchronous;
+  box.SetAccessibleDescription(withNote(words));
 }

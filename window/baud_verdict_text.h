@@ -16,6 +16,10 @@
 // 4.5:1. Everything that shows a verdict takes its colour from here.
 std::optional<ui::Color> VerdictColor(BaudVerdict verdict);
 
+// The same on a field of the given colour: kept where it reads well there
+// (every light field), lightened on a dark one until it does (ReadableOn).
+std::optional<ui::Color> VerdictColor(BaudVerdict verdict, ui::Color field);
+
 // A table cell's background for the verdict: its colour mixed into white, so
 // dark digits on it stay readable; none where VerdictColor has none.
 std::optional<ui::Color> VerdictBackground(BaudVerdict verdict);
@@ -24,11 +28,24 @@ std::optional<ui::Color> VerdictBackground(BaudVerdict verdict);
 // NotApplicable it says why nothing is graded.
 std::string VerdictConclusion(const BaudCheck& check);
 
+// In synchronous mode, what a synchronous master's UBRR would be, with its
+// formula: "同步主机的 UBRR = f/(2×baud) − 1 = 383"; empty otherwise.
+std::string SynchronousUbrrLine(const BaudCheck& check);
+
 // UBRR, real baud rate, error, D and speed mode, the allowed range and the
 // verdict in words, one per line; for Marginal and Bad also the other speed
-// mode's error when that is better. The limits use the format's decimal
-// separator; the calculation's texts come as check made them.
+// mode's error when that is better; in synchronous mode the synchronous
+// master's UBRR. The limits use the format's decimal separator; the
+// calculation's texts come as check made them.
 std::string VerdictToolTip(const BaudCheck& check, const NumberFormat& format);
 
-// Puts the colour and the tooltip on a baud box; its text and list stay.
-void ShowBaudVerdict(ui::ComboBox& box, const BaudCheck& check, const NumberFormat& format);
+// The crystal box's text where it gives no number, and the crystal the
+// numbers use instead; empty where the text is a number.
+std::string RejectedCrystalNote(const std::string& crystalText, double crystalMHz,
+                                const NumberFormat& format);
+
+// Puts the colour (for the box's field), the tooltip and the verdict in
+// words for a screen reader on a baud box; its text and list stay. A note
+// (RejectedCrystalNote) comes first in both texts.
+void ShowBaudVerdict(ui::ComboBox& box, const BaudCheck& check, const NumberFormat& format,
+                     const std::string& note = {});

@@ -31,6 +31,7 @@ struct Color {
 };
 inline constexpr Color kBlack{0, 0, 0};
 inline constexpr Color kBlue{0, 0, 0xFF};
+inline constexpr Color kWhite{0xFF, 0xFF, 0xFF};
 
 enum class Cursor { Arrow, PointingHand };
 
@@ -42,6 +43,10 @@ class Control {
   // In the parent's client coordinates.
   virtual void SetBounds(const Rect& bounds) = 0;
   virtual Rect Bounds() const = 0;
+  // What a screen reader says of the control: its name (a control with a
+  // caption of its own is named by it already) and a longer description.
+  virtual void SetAccessibleName(const std::string& name) = 0;
+  virtual void SetAccessibleDescription(const std::string& description) = 0;
   void SetLeft(int left) {
     Rect bounds = Bounds();
     bounds.Left = left;
@@ -109,6 +114,8 @@ class MenuItem {
 class ComboBox : public Control {
  public:
   std::function<void(const std::string& text)> OnChange;
+  // The desktop's theme changed FieldColor.
+  std::function<void()> OnFieldColorChange;
 
   virtual std::vector<std::string> Items() const = 0;
   // Renames an item in place: a shown item follows, a typed text stays.
@@ -122,8 +129,11 @@ class ComboBox : public Control {
   virtual void SetText(const std::string& text) = 0;
   // The edit part's text colour; none: the normal one.
   virtual void SetTextColor(std::optional<Color> color) = 0;
+  // The colour the edit part's text is drawn on, as the desktop's theme has it.
+  virtual Color FieldColor() const = 0;
   virtual void SetToolTip(const std::string& text) = 0;
-  // An item of the edit part's context menu; the control owns it.
+  // An item of the edit part's context menu; the control owns it. The menu
+  // opens on a right-click, the Menu key and Shift+F10 alike.
   virtual MenuItem& AddMenuItem(const std::string& caption) = 0;
 };
 
@@ -180,11 +190,25 @@ struct PlannerCell {
   bool Bold = false;  // the rate or crystal the window shows
   std::string ToolTip;
   bool RightAligned = false;
+  // A symbol drawn beside the text for a grade that a colour alone would
+  // hide from some eyes; empty for none.
+  std::string Mark;
+  // The verdict in words, for a screen reader; empty for none.
+  std::string Description;
 };
 
 struct PlannerTable {
+  std::string Name;  // what the table lists, for a screen reader
   std::vector<std::string> Header;
+  // The header texts a screen reader says: each with its column's speed.
+  std::vector<std::string> AccessibleHeader;
   int MarkedHeader = -1;  // a column whose header is bold: the rate the window shows
+  // A header per row that stays in view when the table scrolls sideways (the
+  // crystal), with its caption over them; none when empty.
+  std::vector<PlannerCell> RowHeaders;
+  // What a screen reader says for each row, shown headers or not.
+  std::vector<std::string> AccessibleRowHeaders;
+  std::string RowHeaderCaption;
   // Captions over runs of columns ("正常速度" over three of them); empty for none.
   struct Span {
     std::string Caption;
@@ -192,16 +216,24 @@ struct PlannerTable {
   };
   std::vector<Span> Spans;
   std::vector<std::vector<PlannerCell>> Rows;
-  std::string Note;  // why the numbers are not graded; empty when they are
+  // What the numbers stand on where the window cannot say it with them: why
+  // they are not graded, the crystal they use; one line each, empty for none.
+  std::string Note;
   int CurrentRow = -1, CurrentColumn = 0;
 };
 
-// The planner's window: two tabs of tables, non-modal, Escape closes it.
+// The planner's window: two tabs of tables, non-modal, Escape closes it. It
+// opens with the keyboard focus in the shown table, on its current cell; a
+// platform that places its windows puts it beside its owner (PlaceBeside),
+// sized to its tables' content.
 class PlannerView {
  public:
   virtual ~PlannerView() = default;
-  // A double-click or Return on a cell: table 0 or 1, row, column.
+  // A double-click or Return on a cell: table 0 or 1, row, column; column -1
+  // for a row's header.
   std::function<void(int table, int row, int column)> OnPick;
+  // The user moved a table's current cell.
+  std::function<void(int table, int row, int column)> OnCurrentChange;
   // Ctrl+C on a table: the text for the clipboard of the selected rows.
   std::function<std::string(int table, const std::vector<int>& rows)> OnCopyRows;
   // The window was closed; the view is gone once this returns.

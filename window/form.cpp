@@ -79,6 +79,7 @@ TForm1::TForm1(ui::Toolkit& toolkit, UsartSettings& settings, std::optional<Numb
   BitBtn1 = &toolkit.NewButton(form, "代码预览", {built.PreviewLeft, 384, 73, 25});
   BitBtn1->SetBold(true);
 
+  Memo1->SetAccessibleName("C 初始化代码");
   CopyAvrGcc = &Memo1->AddMenuItem("复制为 avr-gcc 代码", "Ctrl+Shift+C");
   CopyAvrGcc->SetEnabled(false);  // the pane starts empty
 
@@ -93,6 +94,9 @@ TForm1::TForm1(ui::Toolkit& toolkit, UsartSettings& settings, std::optional<Numb
   Label3 = &toolkit.NewLabel(*GroupBox3, "晶振频率(Mhz)", {112, 24, 89, 17});
   ComboBox3 = &toolkit.NewComboBox(*GroupBox3, McuItems(), {16, 40, 89, 21});
   ComboBox2 = &toolkit.NewComboBox(*GroupBox3, CrystalItems(format_), {112, 40, 89, 21});
+  // Named by the captions above them, which a screen reader does not link.
+  ComboBox3->SetAccessibleName("Target MCU");
+  ComboBox2->SetAccessibleName("晶振频率(Mhz)");
 
   GroupBox2 = &toolkit.NewGroupBox(form, "UART1", {built.Uart1PanelLeft, 8, 209, 369});
   Usart[1] = BuildUsartPanel(*GroupBox2, "UART1", 81);
@@ -146,6 +150,10 @@ UsartControls TForm1::BuildUsartPanel(ui::GroupBox& panel, const std::string& ua
   c.TxComplete = &tk.NewCheckBox(panel, "TX Complete Interrupt", {16, 304, 161, 25});
   c.DataRegisterEmpty = &tk.NewCheckBox(panel, "Data Register Empty Interrupt", {16, 328, 185, 25});
   c.PlannerItem = &c.Baud->AddMenuItem("波特率表…");
+  c.Baud->SetAccessibleName("波特率(Bps)");
+  c.Ubrr->SetAccessibleName("UBRR");
+  c.Parity->SetAccessibleName("奇偶校验");
+  c.CharSize->SetAccessibleName("字符长度");
   return c;
 }
 
@@ -220,6 +228,9 @@ void TForm1::Wire() {
     for (const auto& [box, handlers] : boxes)
       (Usart[c].*box)->OnClick = [this, h = handlers[c]](bool checked) { (this->*h)(checked); };
     Usart[c].PlannerItem->OnClick = [this, c] { ShowBaudPlanner(c); };
+    Usart[c].Baud->OnFieldColorChange = [this, c] {
+      if (shown_) RefreshBaudVerdict(c);
+    };
   }
 
   ComboBox2->OnChange = [this](const std::string& text) { ComboBox2Change(text); };
@@ -317,7 +328,9 @@ void TForm1::ComboBox2Change(const std::string& text) {
   try {
     SetCrystalFromText(settings_, text, format_);
   } catch (...) {
-    // The planners show the text that was rejected too; the box keeps it.
+    // The verdicts and the planners say that the box's text is no number,
+    // and which crystal their numbers use; the box keeps the text.
+    RefreshBaudVerdicts();
     RefreshBaudPlanners();
     throw;
   }
@@ -414,7 +427,8 @@ void TForm1::SynchronousModeInterlock(int channel, bool checked) {
 }
 
 void TForm1::RefreshBaudVerdict(int channel) {
-  ShowBaudVerdict(*Usart[channel].Baud, CheckBaud(settings_, channel, format_), format_);
+  ShowBaudVerdict(*Usart[channel].Baud, CheckBaud(settings_, channel, format_), format_,
+                  RejectedCrystalNote(ComboBox2->Text(), settings_.CrystalMHz, format_));
 }
 
 void TForm1::RefreshBaudVerdicts() {
@@ -491,13 +505,15 @@ void TForm1::SetUbrrText(int channel, const std::string& text) {
 BaudPlannerTables TForm1::BaudPlannerContent(int channel) const {
   const ui::ComboBox& baud = *Usart[channel].Baud;
   return PlanBaudTables(settings_, channel,
-                        {baud.Items(), baud.Text(), ComboBox2->Items(), ComboBox2->Text()},
+                        {baud.Items(), baud.Text(), ComboBox2->Items(), ComboBox2->Text(),
+                         planners_[channel].RatesColumn},
                         format_);
 }
 
 void TForm1::ShowBaudPlanner(int channel) {
   Planner& planner = planners_[channel];
   if (!planner.View) {
+    planner.RatesColumn = kRateColumn;
     planner.View =
         &Toolkit.NewPlannerView(*Window, channel == 0 ? "波特率表 - UART0" : "波特率表 - UART1");
     planner.View->OnPick = [this, channel](int table, int row, int column) {
@@ -505,6 +521,9 @@ void TForm1::ShowBaudPlanner(int channel) {
     };
     planner.View->OnCopyRows = [this, channel](int table, const std::vector<int>& rows) {
       return BaudRowsText(planners_[channel].Shown, table, rows);
+    };
+    planner.View->OnCurrentChange = [this, channel](int table, int, int column) {
+      if (table == kRatesTable) planners_[channel].RatesColumn = column;
     };
     planner.View->OnClose = [this, channel] { planners_[channel].View = nullptr; };
     RefreshBaudPlanner(channel);  // closes it again where the channel is out of view

@@ -234,7 +234,8 @@ class TForm1 : public PreviewSink {
 
   struct Planner {
     ui::PlannerView* View = nullptr;
-    BaudPlannerTables Shown;  // what the view shows: a pick reads its cells
+    BaudPlannerTables Shown;        // what the view shows: a pick reads its cells
+    int RatesColumn = kRateColumn;  // the user's "波特率" column, kept through refreshes
   };
 
   UsartSettings& settings_;

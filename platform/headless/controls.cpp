@@ -104,6 +104,11 @@ ui::MenuItem& ComboBox::AddMenuItem(const std::string& caption) {
   return *menu_.emplace_back(std::make_unique<MenuItem>(app_, caption));
 }
 
+void ComboBox::SetFieldColor(ui::Color color) {
+  fieldColor_ = color;
+  app_.Dispatch(OnFieldColorChange);
+}
+
 std::string ComboBox::SelectedText() const {
   return selectionStart_ < text_.size() ? text_.substr(selectionStart_) : std::string();
 }

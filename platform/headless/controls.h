@@ -54,6 +54,12 @@ class Component : public Interface, public Placed {
   bool Enabled() const override { return enabled_; }
   void SetBounds(const ui::Rect& bounds) override { bounds_ = bounds; }
   ui::Rect Bounds() const override { return bounds_; }
+  void SetAccessibleName(const std::string& name) override { accessibleName_ = name; }
+  void SetAccessibleDescription(const std::string& text) override { description_ = text; }
+
+  // As set; empty until then (a caption names a control that has one).
+  const std::string& AccessibleName() const { return accessibleName_; }
+  const std::string& AccessibleDescription() const { return description_; }
 
  protected:
   Application& app_;
@@ -61,6 +67,7 @@ class Component : public Interface, public Placed {
  private:
   ui::Rect bounds_;
   bool enabled_ = true;
+  std::string accessibleName_, description_;
 };
 
 class GroupBox : public Component<ui::GroupBox>, public Owner {
@@ -187,11 +194,15 @@ class ComboBox : public Component<ui::ComboBox> {
   void SetItemIndex(int index) override;
   void SetText(const std::string& text) override;
   void SetTextColor(std::optional<ui::Color> color) override { textColor_ = color; }
+  ui::Color FieldColor() const override { return fieldColor_; }
   void SetToolTip(const std::string& text) override { toolTip_ = text; }
   ui::MenuItem& AddMenuItem(const std::string& caption) override;
 
   // None: the normal text colour.
   std::optional<ui::Color> TextColor() const { return textColor_; }
+  // The desktop's theme draws the edit part on color from now on (white
+  // until then); OnFieldColorChange hears of it.
+  void SetFieldColor(ui::Color color);
   const std::string& ToolTip() const { return toolTip_; }
   // What a completion selected: the end of the text.
   std::string SelectedText() const;
@@ -215,6 +226,7 @@ class ComboBox : public Component<ui::ComboBox> {
   int index_ = -1;  // the item last shown; -1 for a text that is none
   std::size_t selectionStart_ = std::string::npos;
   std::optional<ui::Color> textColor_;
+  ui::Color fieldColor_ = ui::kWhite;
   std::string toolTip_;
   std::vector<std::unique_ptr<MenuItem>> menu_;
 };

@@ -28,6 +28,11 @@ void PlannerView::Pick(int table, int row, int column) {
   app_.Dispatch([&] { pick(table, row, column); });
 }
 
+void PlannerView::MoveTo(int table, int row, int column) {
+  if (closed_ || !OnCurrentChange) return;
+  app_.Dispatch([&] { OnCurrentChange(table, row, column); });
+}
+
 void PlannerView::CopyRows(int table, const std::vector<int>& rows) {
   if (!closed_ && OnCopyRows) toolkit_.SetClipboardText(OnCopyRows(table, rows));
 }

@@ -32,6 +32,8 @@ class PlannerView : public ui::PlannerView {
 
   // A double-click, or Return, on a cell.
   void Pick(int table, int row, int column);
+  // The user moves a table's current cell (arrow keys, a click).
+  void MoveTo(int table, int row, int column);
   // Ctrl+C with rows selected: their text goes to the clipboard.
   void CopyRows(int table, const std::vector<int>& rows);
 

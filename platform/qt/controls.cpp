@@ -1,5 +1,6 @@
 #include "platform/qt/controls.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCompleter>
 #include <QContextMenuEvent>
@@ -31,6 +32,36 @@ void SetTextColor(QWidget* widget, QPalette::ColorRole role, ui::Color color) {
   widget->setPalette(colours);
 }
 
+// Qt names a combo box by its text on Linux and leaves its caption to a
+// label's relation; ours has a name of its own, and its text is its value.
+class ComboBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text kind) const override {
+    const auto* box = static_cast<const QComboBox*>(object());
+    if (kind == QAccessible::Value ||
+        (kind == QAccessible::Name && box->accessibleName().isEmpty()))
+      return box->currentText();
+    return QAccessibleWidget::text(kind);
+  }
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction())
+      static_cast<QComboBox*>(object())->showPopup();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+  if (className == QLatin1StringView(ComboBox::staticMetaObject.className()))
+    return new ComboBoxAccessible(static_cast<ComboBox*>(object));
+  return nullptr;
+}
+
 }  // namespace
 
 MenuItem::MenuItem(QWidget* owner, const QString& caption) : QAction(caption, owner) {
@@ -41,6 +72,7 @@ MenuItem::MenuItem(QWidget* owner, const QString& caption) : QAction(caption, ow
 GroupBox::GroupBox(QWidget* parent, const QString& caption) : Component(caption, parent) {}
 
 ComboBox::ComboBox(QWidget* parent, const QStringList& items) : Component(parent) {
+  [[maybe_unused]] static const bool named = (QAccessible::installFactory(&AccessibleFor), true);
   // Editable through an edit of our own: setEditable(true) would also build
   // the drop-down list's window now, for each box, instead of when it opens.
   auto* edit = new QLineEdit(this);
@@ -93,25 +125,84 @@ void ComboBox::SetTextColor(std::optional<ui::Color> color) {
     lineEdit()->setPalette(QPalette());  // back to the inherited colours
 }
 
+ui::Color ComboBox::FieldColor() const {
+  const QColor base = palette().color(QPalette::Active, QPalette::Base);
+  return {static_cast<std::uint8_t>(base.red()), static_cast<std::uint8_t>(base.green()),
+          static_cast<std::uint8_t>(base.blue())};
+}
+
+void ComboBox::SetAccessibleName(const std::string& name) {
+  setAccessibleName(Q(name));
+  lineEdit()->setAccessibleName(Q(name));
+}
+
+void ComboBox::SetAccessibleDescription(const std::string& description) {
+  setAccessibleDescription(Q(description));
+  lineEdit()->setAccessibleDescription(Q(description));
+}
+
 ui::MenuItem& ComboBox::AddMenuItem(const std::string& caption) {
   auto* item = new MenuItem(this, Q(caption));
   if (menuItems_.isEmpty()) {
     // Qt's own menu, then ours, as the pane's.
     QLineEdit* edit = lineEdit();
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(edit, &QWidget::customContextMenuRequested, edit, [this, edit](const QPoint& at) {
-      QMenu* menu = edit->createStandardContextMenu();
-      menu->addSeparator();
-      menu->addActions(menuItems_);
-      menu->setAttribute(Qt::WA_DeleteOnClose);
-      menu->popup(edit->mapToGlobal(at));
-    });
+    connect(edit, &QWidget::customContextMenuRequested, edit,
+            [this, edit](const QPoint& at) { ShowMenu(edit->mapToGlobal(at)); });
   }
   menuItems_ << item;
   return *item;
 }
 
+void ComboBox::ShowMenu(const QPoint& at) {
+  QMenu* menu = lineEdit()->createStandardContextMenu();
+  if (!menuItems_.isEmpty()) {
+    menu->addSeparator();
+    menu->addActions(menuItems_);
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(at);
+}
+
+QPoint ComboBox::KeyboardMenuPosition() const {
+  const QRect cursor = lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  return lineEdit()->mapToGlobal(QPoint(cursor.left(), lineEdit()->height()));
+}
+
+void ComboBox::contextMenuEvent(QContextMenuEvent* event) {
+  if (menuItems_.isEmpty() || !isEnabled()) {
+    QComboBox::contextMenuEvent(event);
+    return;
+  }
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    ShowMenu(event->globalPos());
+  } else if (!event->spontaneous()) {
+    ShowMenu(KeyboardMenuPosition());
+  }
+  // The platform's own event for the Menu key comes before the key itself,
+  // which opens the menu (keyPressEvent): a menu opened here would go to
+  // the key on Wayland, and close.
+}
+
+void ComboBox::changeEvent(QEvent* event) {
+  QComboBox::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange) return;
+  // The edit part was given the box's colours once; it takes the new ones,
+  // and the window its text colour for them.
+  lineEdit()->setPalette(palette());
+  if (OnFieldColorChange) Application::Dispatch(this, OnFieldColorChange);
+}
+
 void ComboBox::keyPressEvent(QKeyEvent* event) {
+  // Shift+F10 is the menu key's other name on the desktops we run on; Qt
+  // maps neither to a context menu on every platform.
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool menuKey = (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                       (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+  if (menuKey && !menuItems_.isEmpty() && isEnabled()) {
+    if (!QApplication::activePopupWidget()) ShowMenu(KeyboardMenuPosition());
+    return;
+  }
   const QString text = event->text();
   typing_ = !text.isEmpty() && text.front().isPrint();
   QComboBox::keyPressEvent(event);

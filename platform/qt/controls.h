@@ -39,6 +39,12 @@ class Component : public Widget, public Interface {
     const QRect g = Widget::geometry();
     return {g.x(), g.y(), g.width(), g.height()};
   }
+  void SetAccessibleName(const std::string& name) override {
+    Widget::setAccessibleName(QString::fromStdString(name));
+  }
+  void SetAccessibleDescription(const std::string& description) override {
+    Widget::setAccessibleDescription(QString::fromStdString(description));
+  }
 };
 
 // A context-menu item; the owner's menu shows it after Qt's own items.
@@ -74,14 +80,25 @@ class ComboBox : public Component<QComboBox, ui::ComboBox> {
   // Shows text without running OnChange.
   void SetText(const QString& text);
   void SetTextColor(std::optional<ui::Color> color) override;
+  ui::Color FieldColor() const override;
   void SetToolTip(const std::string& text) override { setToolTip(Q(text)); }
   ui::MenuItem& AddMenuItem(const std::string& caption) override;
+  // The edit part speaks for the box too.
+  void SetAccessibleName(const std::string& name) override;
+  void SetAccessibleDescription(const std::string& description) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  // The menu key's event: Qt's own would show the edit part's menu alone.
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The edit part's menu, then our items, at a global position.
+  void ShowMenu(const QPoint& at);
+  // Below the text cursor, where a menu opened from the keyboard belongs.
+  QPoint KeyboardMenuPosition() const;
   void UserEdited(const QString& text);
   void Changed();
   bool Complete(const QString& typed);

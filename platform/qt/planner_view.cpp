@@ -1,23 +1,82 @@
 #include "platform/qt/planner_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 #include "platform/qt/application.h"
 #include "platform/qt/controls.h"
 #include "window/baud_verdict_text.h"
+#include "window/contrast.h"
+#include "window/placement.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QTableWidgetItem* Item(const ui::PlannerCell& cell) {
+ui::Color U(const QColor& color) {
+  return {static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+          static_cast<std::uint8_t>(color.blue())};
+}
+
+// A tinted cell keeps its tint when selected: the selection is a frame
+// around it, so the verdict stays in view. A mark is drawn at the cell's
+// left, away from the right-aligned digits.
+class VerdictDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem cell(option);
+    const bool tinted = index.data(Qt::BackgroundRole).isValid();
+    const bool selected = option.state & QStyle::State_Selected;
+    if (tinted) cell.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(painter, cell, index);
+    const QString mark = index.data(BaudPlannerDialog::kMarkRole).toString();
+    painter->save();
+    if (!mark.isEmpty()) {
+      const QVariant foreground = index.data(Qt::ForegroundRole);
+      painter->setPen(foreground.isValid() ? foreground.value<QBrush>().color()
+                                           : option.palette.color(QPalette::Text));
+      painter->drawText(option.rect.adjusted(kMarkMargin, 0, 0, 0),
+                        Qt::AlignLeft | Qt::AlignVCenter, mark);
+    }
+    if (tinted && selected) {
+      QPen frame(option.palette.color(QPalette::Active, QPalette::Highlight), 2);
+      frame.setJoinStyle(Qt::MiterJoin);
+      painter->setPen(frame);
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    }
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QString mark = index.data(BaudPlannerDialog::kMarkRole).toString();
+    if (!mark.isEmpty())
+      size.rwidth() += option.fontMetrics.horizontalAdvance(mark) + 2 * kMarkMargin;
+    return size;
+  }
+
+ private:
+  static constexpr int kMarkMargin = 4;
+};
+
+QTableWidgetItem* Item(const ui::PlannerCell& cell, const QPalette& colours) {
   auto* item = new QTableWidgetItem(ctl::Q(cell.Text));
   if (cell.Bold) {
     QFont font = item->font();
@@ -25,15 +84,21 @@ QTableWidgetItem* Item(const ui::PlannerCell& cell) {
     item->setFont(font);
   }
   if (!cell.ToolTip.empty()) item->setToolTip(ctl::Q(cell.ToolTip));
+  if (!cell.Description.empty())
+    item->setData(Qt::AccessibleDescriptionRole, ctl::Q(cell.Description));
+  if (!cell.Mark.empty()) item->setData(BaudPlannerDialog::kMarkRole, ctl::Q(cell.Mark));
   if (cell.RightAligned) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // The verdict's look: a tinted background, or grey digits when nothing is graded.
+  // The verdict's look: a tinted background, or fainter digits when nothing
+  // is graded.
   const auto tint = [item](BaudVerdict verdict) {
     item->setBackground(ctl::Q(*VerdictBackground(verdict)));
     item->setForeground(QColor(Qt::black));  // dark on the light tint, whatever the theme
   };
   switch (cell.Tint) {
     case ui::PlannerCell::Look::NotGraded:
-      item->setForeground(QApplication::palette().brush(QPalette::Disabled, QPalette::Text));
+      item->setForeground(
+          ctl::Q(FadedTextColor(U(colours.color(QPalette::Active, QPalette::Text)),
+                                U(colours.color(QPalette::Active, QPalette::Base)))));
       break;
     case ui::PlannerCell::Look::Marginal:
       tint(BaudVerdict::Marginal);
@@ -47,7 +112,18 @@ QTableWidgetItem* Item(const ui::PlannerCell& cell) {
   return item;
 }
 
-QTableWidget* NewTable() {
+QTableWidgetItem* HeaderItem(const std::string& text, const std::vector<std::string>& accessible,
+                             int index, bool bold, const QPalette& colours) {
+  ui::PlannerCell header;
+  header.Text = text;
+  header.Bold = bold;
+  QTableWidgetItem* item = Item(header, colours);
+  if (index < int(accessible.size()))
+    item->setData(Qt::AccessibleTextRole, ctl::Q(accessible[index]));
+  return item;
+}
+
+QTableWidget* NewTable(QObject* parent) {
   auto* table = new QTableWidget;
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -56,6 +132,13 @@ QTableWidget* NewTable() {
   table->setTabKeyNavigation(false);
   table->verticalHeader()->setVisible(false);
   table->setWordWrap(false);
+  table->setItemDelegate(new VerdictDelegate(parent));
+  // Rows at the font's own height (Fill), not the style's roomy default;
+  // the table asks for the room its content takes.
+  QHeaderView* rows = table->verticalHeader();
+  rows->setMinimumSectionSize(1);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   return table;
 }
 
@@ -73,6 +156,11 @@ QLabel* NewNote() {
   return note;
 }
 
+// Only X11 lets a program place its windows; elsewhere the compositor does.
+bool PlacesItsWindows() { return QGuiApplication::platformName() == u"xcb"_s; }
+
+ui::Rect R(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
 }  // namespace
 
 BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDialog(owner) {
@@ -80,9 +168,10 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_WindowPropagation);  // the window's font, with its Chinese glyphs
   setModal(false);
+  if (owner) setFont(owner->font());  // rows are sized by it before the first show
 
   Tabs = new QTabWidget;
-  Tables = {NewTable(), NewTable()};
+  Tables = {NewTable(this), NewTable(this)};
   Notes = {NewNote(), NewNote()};
   spanCaptions_ = new QWidget;
 
@@ -98,9 +187,18 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   crystalsLayout->addWidget(Tables[1]);
   Tabs->addTab(ratesPage, u"波特率"_s);
   Tabs->addTab(crystalsPage, u"晶振"_s);
+  for (int t : {0, 1}) Tabs->widget(t)->setAccessibleName(Tabs->tabText(t));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Tabs);
+
+  // The crystals head their rows, under their caption in the corner.
+  QHeaderView* crystals = Tables[1]->verticalHeader();
+  crystals->setVisible(true);
+  crystals->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  if (auto* corner = Tables[1]->findChild<QAbstractButton*>()) corner->installEventFilter(this);
+  connect(crystals, &QHeaderView::sectionDoubleClicked, this,
+          [this](int row) { Pick(1, row, -1); });
 
   const auto place = [this] { PlaceSpanCaptions(); };
   QTableWidget* rates = Tables[0];
@@ -109,10 +207,19 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   connect(rates->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
   // Escape and reject() close a dialog without a close event.
   connect(this, &QDialog::finished, this, [this] { NotifyClosed(); });
+  connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+    if (sized_) FitToContent(false);
+  });
   for (int t : {0, 1}) {
     Tables[t]->installEventFilter(this);
     connect(Tables[t], &QTableWidget::cellDoubleClicked, this,
             [this, t](int row, int column) { Pick(t, row, column); });
+    connect(Tables[t]->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, t](const QModelIndex& current) {
+              if (filling_ || !current.isValid() || !OnCurrentChange) return;
+              Application::Dispatch(parentWidget(),
+                                    [&] { OnCurrentChange(t, current.row(), current.column()); });
+            });
   }
 }
 
@@ -131,27 +238,55 @@ void BaudPlannerDialog::Show(const ui::PlannerTable& rates, const ui::PlannerTab
   PlaceSpanCaptions();
   if (!sized_) {
     sized_ = true;
-    resize(720, 520);
+    FitToContent(true);
   }
+  // A note shown or hidden changes the tables' height once laid out: the
+  // current row stays in view.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        for (QTableWidget* table : Tables)
+          if (table->currentIndex().isValid()) table->scrollTo(table->currentIndex());
+      },
+      Qt::QueuedConnection);
 }
 
 void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
   QTableWidget* table = Tables[t];
+  const QPalette& colours = table->palette();
+  filling_ = true;
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  table->setAccessibleName(ctl::Q(content.Name));
   table->setColumnCount(int(content.Header.size()));
-  for (int column = 0; column < int(content.Header.size()); ++column) {
-    ui::PlannerCell header;
-    header.Text = content.Header[column];
-    header.Bold = column == content.MarkedHeader;
-    table->setHorizontalHeaderItem(column, Item(header));
-  }
+  for (int column = 0; column < int(content.Header.size()); ++column)
+    table->setHorizontalHeaderItem(
+        column, HeaderItem(content.Header[column], content.AccessibleHeader, column,
+                           column == content.MarkedHeader, colours));
   table->setRowCount(int(content.Rows.size()));
+  // A table without row headers on screen still names its rows for a
+  // screen reader.
+  const int headed = int(std::max(content.RowHeaders.size(), content.AccessibleRowHeaders.size()));
+  for (int row = 0; row < headed; ++row) {
+    QTableWidgetItem* header =
+        Item(row < int(content.RowHeaders.size()) ? content.RowHeaders[row] : ui::PlannerCell{},
+             colours);
+    if (row < int(content.AccessibleRowHeaders.size()))
+      header->setData(Qt::AccessibleTextRole, ctl::Q(content.AccessibleRowHeaders[row]));
+    table->setVerticalHeaderItem(row, header);
+  }
+  if (!content.RowHeaderCaption.empty()) {
+    cornerCaption_ = ctl::Q(content.RowHeaderCaption);
+    table->verticalHeader()->setMinimumWidth(
+        table->verticalHeader()->fontMetrics().horizontalAdvance(cornerCaption_) + 12);
+  }
   for (int row = 0; row < int(content.Rows.size()); ++row)
     for (int column = 0; column < int(content.Rows[row].size()); ++column)
-      table->setItem(row, column, Item(content.Rows[row][column]));
+      table->setItem(row, column, Item(content.Rows[row][column], colours));
   Notes[t]->setText(ctl::Q(content.Note));
   Notes[t]->setVisible(!content.Note.empty());
   table->resizeColumnsToContents();
   MarkCurrent(table, content.CurrentRow, content.CurrentColumn);
+  filling_ = false;
 }
 
 void BaudPlannerDialog::PlaceSpanCaptions() {
@@ -167,10 +302,58 @@ void BaudPlannerDialog::PlaceSpanCaptions() {
   }
 }
 
+void BaudPlannerDialog::FitToContent(bool place) {
+  // The tabs ask for the largest page; the shown one is what counts.
+  QSize pages;
+  for (int t = 0; t < Tabs->count(); ++t) pages = pages.expandedTo(Tabs->widget(t)->sizeHint());
+  const QSize wanted = sizeHint() - pages + Tabs->currentWidget()->sizeHint();
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect desktop = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!PlacesItsWindows() || !owner || !owner->isVisible()) {
+    resize(wanted.boundedTo(desktop.size()));
+  } else if (place) {
+    // Our frame is not known before the map: the owner's, from the same
+    // window manager, stands in for it.
+    const QRect ownerFrame = owner->frameGeometry();
+    const QMargins frame(owner->geometry().left() - ownerFrame.left(),
+                         owner->geometry().top() - ownerFrame.top(),
+                         ownerFrame.right() - owner->geometry().right(),
+                         ownerFrame.bottom() - owner->geometry().bottom());
+    const ui::Rect outer = PlaceBeside(R(ownerFrame), wanted.width() + frame.left() + frame.right(),
+                                       wanted.height() + frame.top() + frame.bottom(), R(desktop));
+    resize(outer.Width - frame.left() - frame.right(), outer.Height - frame.top() - frame.bottom());
+    move(outer.Left, outer.Top);  // the frame's corner
+  } else {
+    // Within the room on the side it is on, that side's edge kept.
+    const QRect ownerFrame = owner->frameGeometry(), mine = frameGeometry();
+    const int extra = mine.width() - width();
+    int room = desktop.width() - extra;
+    if (mine.left() >= ownerFrame.right()) room = desktop.right() + 1 - mine.left() - extra;
+    const bool onTheLeft = mine.right() <= ownerFrame.left();
+    if (onTheLeft) room = mine.right() + 1 - desktop.left() - extra;
+    const QSize size(std::min(wanted.width(), room),
+                     std::min(wanted.height(), desktop.height() - (mine.height() - height())));
+    const int right = mine.right();
+    resize(size);
+    if (onTheLeft) move(right + 1 - size.width() - extra, mine.top());
+  }
+  // The first row and the current one in view.
+  for (QTableWidget* table : Tables) {
+    table->verticalScrollBar()->setValue(0);
+    table->horizontalScrollBar()->setValue(0);
+    if (table->currentIndex().isValid()) table->scrollTo(table->currentIndex());
+  }
+}
+
 void BaudPlannerDialog::BringToFront() {
   show();
   raise();
   activateWindow();
+  if (!focused_) {
+    focused_ = true;
+    Tables[Tabs->currentIndex()]->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void BaudPlannerDialog::Pick(int table, int row, int column) {
@@ -190,6 +373,19 @@ QString BaudPlannerDialog::SelectedRowsText(int t) const {
 }
 
 bool BaudPlannerDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The corner over the crystals shows their caption, as a header does.
+  if (event->type() == QEvent::Paint && watched != Tables[0] && watched != Tables[1]) {
+    auto* corner = static_cast<QWidget*>(watched);
+    QStyleOptionHeader header;
+    header.initFrom(corner);
+    header.state |= QStyle::State_Raised;
+    header.position = QStyleOptionHeader::OnlyOneSection;
+    header.text = cornerCaption_;
+    header.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QPainter painter(corner);
+    corner->style()->drawControl(QStyle::CE_Header, &header, &painter, corner);
+    return true;
+  }
   const int t = watched == Tables[0] ? 0 : watched == Tables[1] ? 1 : -1;
   if (t >= 0 && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -93,4 +93,36 @@ TEST_F(ComputeBaudTest, CommaSeparatorDoesNotChangeTheUbrr) {
   EXPECT_EQ(result.ErrorText, "-0,007");
 }
 
+struct SynchronousRow {
+  const char* name;
+  const char* crystal;
+  std::int32_t baud;
+  std::int32_t ubrr;
+  const char* message;  // empty: no failure
+};
+
+// Both channels, either speed: the synchronous master's UBRR has no speed
+// divisor, and the record keeps its former UBRR.
+TEST_F(ComputeBaudTest, SynchronousMasterUbrr) {
+  const SynchronousRow rows[] = {
+#include "tests/settings/golden/synchronous_ubrr.inc"
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int channel : {0, 1})
+      for (int divisor : {kNormal, kDouble}) {
+        Reset();
+        Configure(channel, row.crystal, row.baud, divisor);
+        const UsartSettings before = settings_;
+        if (*row.message) {
+          EXPECT_EQ(FailureText([&] { ComputeSynchronousUbrr(settings_, channel, format_); }),
+                    row.message);
+        } else {
+          EXPECT_EQ(ComputeSynchronousUbrr(settings_, channel, format_), row.ubrr);
+        }
+        EXPECT_EQ(settings_, before);
+      }
+  }
+}
+
 }  // namespace

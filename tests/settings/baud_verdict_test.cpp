@@ -117,6 +117,39 @@ TEST_F(CheckBaudTest, VerdictsInOrder) {
   }
 }
 
+struct SynchronousRow {
+  const char* name;
+  const char* crystal;
+  std::int32_t baud;
+  std::int32_t ubrr;
+  const char* message;  // empty: no failure
+};
+
+// Only synchronous mode carries the master's UBRR; asynchronous checks have
+// neither it nor its failure.
+TEST_F(CheckBaudTest, SynchronousModeCarriesTheMastersUbrr) {
+  const SynchronousRow rows[] = {
+#include "tests/settings/golden/synchronous_ubrr.inc"
+  };
+  for (const SynchronousRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Reset();
+    Configure(0, row.crystal, row.baud, SpeedMode::Normal, 3, 0);
+    const BaudCheck asynchronous = CheckBaud(settings_, 0, format_);
+    EXPECT_FALSE(asynchronous.SynchronousUbrr);
+    EXPECT_EQ(asynchronous.SynchronousFailure, "");
+    SetSynchronousMode(settings_, 0, true);
+    const BaudCheck check = CheckBaud(settings_, 0, format_);
+    if (*row.message) {
+      EXPECT_FALSE(check.SynchronousUbrr);
+      EXPECT_EQ(check.SynchronousFailure, row.message);
+    } else {
+      EXPECT_EQ(check.SynchronousUbrr, row.ubrr);
+      EXPECT_EQ(check.SynchronousFailure, "");
+    }
+  }
+}
+
 // Every calculation that fails in ComputeBaud's own table, in either mode.
 TEST_F(CheckBaudTest, FailedCalculationsComeFirst) {
   const BaudFailureRow rows[] = {

@@ -220,6 +220,26 @@ def compute_baud(crystal_text, baud, divisor, sep="."):
     return (ubrr_text, ubrr, low, high, actual, fixed_text(e, 2, 3, sep), fixed_units(e, 3))
 
 
+def synchronous_ubrr(crystal_text, baud, sep="."):
+    """ComputeSynchronousUbrr: a synchronous master's UBRR, f / 2 / baud - 1 in
+    extended steps, rounded as the UBRR text is; or its failure message."""
+    c = parse_decimal(crystal_text)
+    f = ext(ext(c * 1000000) / 2)
+    if baud == 0:
+        return "Invalid floating point operation" if f == 0 else "Floating point division by zero"
+    x = dbl(ext(ext(f / baud) - 1))
+    if abs(x) > DBL_MAX:
+        return "Floating point overflow"
+    text = fixed_text(x, 2, 0, sep)
+    try:
+        ubrr = int(text)
+    except ValueError:
+        return f"'{text}' is not a valid integer value"
+    if not -(2 ** 31) <= ubrr < 2 ** 31:
+        return f"'{text}' is not a valid integer value"
+    return ubrr
+
+
 def hex_float_ext(v):
     """v (exactly an extended value) as a C hex literal with an L suffix."""
     a = abs(v)
@@ -441,6 +461,30 @@ def compute_baud_rows():
         yield (f"{{{cpp_string(name)}, {cpp_string(crystal)}, {baud}, {speed[divisor]}, "
                f"{cpp_string(ubrr_text)}, {ubrr}, {cpp_string(hex_text(low))}, "
                f"{cpp_string(hex_text(high))}, {actual}, {cpp_string(error)}}},")
+
+
+# name, crystal text, baud
+SYNCHRONOUS_UBRR_ROWS = [
+    ("the start-up choices, where the pane writes 47", "7.3728", 9600),
+    ("7.3728 MHz at 14400", "7.3728", 14400),
+    ("16 MHz at 9600", "16", 9600),
+    ("8 MHz at 115200", "8", 115200),
+    ("16 MHz at 115200 rounds down", "16", 115200),
+    ("16 MHz at 300", "16", 300),
+    ("x is 1.5 and rounds away from zero", "1", 200000),
+    ("x is -0.5 and rounds away from zero", "1", 1000000),
+    ("zero baud", "7.3728", 0),
+    ("zero baud and zero crystal", "0", 0),
+    ("UBRR beyond 32 bits", "100000000", 300),
+]
+
+
+def synchronous_ubrr_rows():
+    for name, crystal, baud in SYNCHRONOUS_UBRR_ROWS:
+        got = synchronous_ubrr(crystal, baud)
+        ubrr, message = (got, "") if isinstance(got, int) else (0, got)
+        yield (f"{{{cpp_string(name)}, {cpp_string(crystal)}, {baud}, {ubrr}, "
+               f"{cpp_string(message)}}},")
 
 
 def compute_baud_failures():
@@ -824,6 +868,8 @@ GOLDEN_TABLES = {
                          "byte texts, real rate, error text", compute_baud_rows),
     "compute_baud_failures.inc": ("ComputeBaud at normal speed: name, crystal, baud, message, "
                                   "UBRR after the failure", compute_baud_failures),
+    "synchronous_ubrr.inc": ("ComputeSynchronousUbrr: name, crystal, baud, UBRR, failure "
+                             "message (empty: none)", synchronous_ubrr_rows),
     "planner_16mhz.inc": ("Baud planner, 16 MHz, 8N1: rate, {UBRR, real rate, error text, verdict} "
                           "at normal and double speed, the better speed", planner_rows),
     "fixed_text.inc": ("FixedText: name, value, width, decimals, text", fixed_text_rows),

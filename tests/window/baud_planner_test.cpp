@@ -144,7 +144,7 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
     EXPECT_EQ(tints[kNormalError], LookOf(r.normal.verdict));
     EXPECT_EQ(tints[kDoubleUbrr], LookOf(r.fast.verdict));
     EXPECT_EQ(tints[kDoubleError], LookOf(r.fast.verdict));
-    const ui::PlannerCell& cell = crystals.Rows[k16MHz][row + 1];
+    const ui::PlannerCell& cell = crystals.Rows[k16MHz][row];
     EXPECT_EQ(cell.Text, CrystalCell(r));
     EXPECT_EQ(cell.Tint, LookOf(r.better == golden::U2X ? r.fast.verdict : r.normal.verdict));
   }
@@ -152,13 +152,17 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
   EXPECT_EQ(rates.Note, "");
 
   Of(f.CheckBox21).Click();  // synchronous: the numbers stay, ungraded
-  const std::string why = "同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差";
+  // The note also gives a synchronous master's UBRR for the box's rate.
+  const std::string why =
+      "同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差\n"
+      "同步主机的 UBRR = f/(2×baud) − 1 = " +
+      std::to_string(golden::Synchronous("16 MHz at 9600").ubrr) + "（16 MHz，9600 Bps）";
   EXPECT_EQ(rates.Note, why);
   EXPECT_EQ(crystals.Note, why);
   const golden::PlannerRow& at115200 = golden::At16MHz("115200");
   EXPECT_EQ(rates.Rows[k115200][kNormalUbrr].Text, std::to_string(at115200.normal.ubrr));
   EXPECT_EQ(rates.Rows[k115200][kNormalUbrr].Tint, Look::NotGraded);
-  EXPECT_EQ(crystals.Rows[k16MHz][k115200 + 1].Text, at115200.normal.errorText);
+  EXPECT_EQ(crystals.Rows[k16MHz][k115200].Text, at115200.normal.errorText);
 
   Of(f.ComboBox1).Type("250000");  // a rate that is no item gets its own row
   EXPECT_EQ(rates.Rows.size(), kBaudItems.size() + 1);
@@ -199,15 +203,20 @@ TEST(BaudPlanner, ApplyingDoesWhatTheUsersPickAndClickDo) {
        [](const UsartSettings& s, int c) { EXPECT_EQ(s.SpeedDivisor[c], 2); }},
       {"115200 by its double-speed error", kRatesTable, k115200, kDoubleError, rate(k115200, true),
        nullptr},
-      {"the rate column leaves the speed", kRatesTable, k300, kRateColumn, rate(k300, {}), nullptr},
+      {"the rate column takes the better speed: a tie stays normal", kRatesTable, k300, kRateColumn,
+       rate(k300, false), nullptr},
       {"9600 by its normal-speed error", kRatesTable, k9600, kNormalError, rate(k9600, false),
        nullptr},
-      {"晶振: 16 MHz at 115200, better at double speed", kCrystalsTable, k16MHz, k115200 + 1,
+      {"晶振: 16 MHz at 115200, better at double speed", kCrystalsTable, k16MHz, k115200,
        crystal(k16MHz, k115200, true),
        [](const UsartSettings& s, int) { EXPECT_EQ(s.CrystalMHz, 16.0); }},
-      {"晶振: the crystal column sets the crystal alone", kCrystalsTable, k8MHz, 0,
+      {"16 MHz: 9600 by its rate, the better speed", kRatesTable, k9600, kRateColumn,
+       rate(k9600, golden::At16MHz("9600").better == golden::U2X), nullptr},
+      {"16 MHz: 115200 by its rate, the better speed", kRatesTable, k115200, kRateColumn,
+       rate(k115200, golden::At16MHz("115200").better == golden::U2X), nullptr},
+      {"晶振: the crystal's row header sets the crystal alone", kCrystalsTable, k8MHz, kRowHeader,
        crystal(k8MHz, -1, {}), [](const UsartSettings& s, int) { EXPECT_EQ(s.CrystalMHz, 8.0); }},
-      {"晶振: 16 MHz at 9600, better at normal speed", kCrystalsTable, k16MHz, k9600 + 1,
+      {"晶振: 16 MHz at 9600, better at normal speed", kCrystalsTable, k16MHz, k9600,
        crystal(k16MHz, k9600, false), nullptr},
   };
   for (int c : {0, 1}) {
@@ -325,6 +334,141 @@ TEST(BaudPlanner, OneChangeInTheWindowRefreshesTheOpenPlannerOnce) {
     EXPECT_EQ(shown.BoxesDuring([&] { r.act(shown); }).size(), r.errorBoxes);
     for (int c : {0, 1}) EXPECT_EQ(planners[c]->Shows() - before[c], r.refreshes[c]) << c;
   }
+}
+
+// The user's column on "波特率" stays through every refresh; "晶振" keeps
+// the box's rate and crystal current. A new window starts on the rate.
+TEST(BaudPlanner, TheCurrentColumnSurvivesRefreshes) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  const ui::PlannerTable& rates = planner->Table(kRatesTable);
+  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
+  EXPECT_EQ(rates.CurrentRow, k9600);
+  EXPECT_EQ(rates.CurrentColumn, kRateColumn);
+  EXPECT_EQ(crystals.CurrentRow, 10);  // 7.3728
+  EXPECT_EQ(crystals.CurrentColumn, k9600);
+
+  planner->MoveTo(kRatesTable, k9600, kDoubleError);
+  Of(f.ComboBox5).Pick(2);  // parity: a refresh
+  EXPECT_EQ(rates.CurrentColumn, kDoubleError);
+  Of(f.ComboBox1).Pick(k115200);
+  EXPECT_EQ(rates.CurrentRow, k115200);
+  EXPECT_EQ(rates.CurrentColumn, kDoubleError);
+  EXPECT_EQ(crystals.CurrentColumn, k115200);
+  planner->MoveTo(kCrystalsTable, 3, 2);  // the other tab's moves leave it
+  Of(f.CheckBox1).Click();
+  EXPECT_EQ(rates.CurrentColumn, kDoubleError);
+
+  planner->Close();
+  planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  EXPECT_EQ(planner->Table(kRatesTable).CurrentColumn, kRateColumn);
+}
+
+// A typed rate is a column of "晶振" too, with the numbers its row on
+// "波特率" has at the better speed, and it applies from there.
+TEST(BaudPlanner, ATypedRateGetsItsColumnOnTheCrystalTab) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  Of(f.ComboBox1).Type("250000");
+  const ui::PlannerTable& rates = planner->Table(kRatesTable);
+  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
+  const int column = int(kBaudItems.size());
+  ASSERT_EQ(crystals.Header.size(), kBaudItems.size() + 1);
+  EXPECT_EQ(crystals.Header[column], "250000");
+  EXPECT_EQ(crystals.MarkedHeader, column);
+  EXPECT_EQ(crystals.CurrentColumn, column);
+  const std::vector<ui::PlannerCell>& row = rates.Rows[column];
+  const ui::PlannerCell& cell = crystals.Rows[crystals.CurrentRow][column];
+  // Both speeds err alike here: the tie stays at normal speed.
+  ASSERT_EQ(row[kNormalError].Text, row[kDoubleError].Text);
+  EXPECT_EQ(cell.Text, row[kNormalError].Text);
+  EXPECT_EQ(cell.Tint, row[kNormalError].Tint);
+
+  Of(f.ComboBox1).Pick(k9600);
+  EXPECT_EQ(crystals.Header.size(), kBaudItems.size());
+  planner->Pick(kCrystalsTable, k16MHz, k115200);
+  EXPECT_EQ(f.ComboBox1->Text(), "115200");
+}
+
+// What a screen reader needs of the tables: their names, headers that say
+// the speed, the crystals as row headers, and every graded cell's verdict in
+// words, with a symbol for the two bad grades besides the tint.
+TEST(BaudPlanner, TablesSayWhatTheyShowInWords) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  Of(f.ComboBox2).Pick(k16MHz);
+  const ui::PlannerTable& rates = planner->Table(kRatesTable);
+  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
+  EXPECT_FALSE(rates.Name.empty());
+  EXPECT_FALSE(crystals.Name.empty());
+  EXPECT_NE(rates.Name, crystals.Name);
+  EXPECT_EQ(rates.AccessibleHeader,
+            (Strings{"波特率(Bps)", "UBRR 正常速度", "实际波特率 正常速度", "误差率 正常速度",
+                     "UBRR 倍速U2X", "实际波特率 倍速U2X", "误差率 倍速U2X"}));
+  ASSERT_EQ(crystals.AccessibleHeader.size(), crystals.Header.size());
+  EXPECT_EQ(crystals.AccessibleHeader[k9600], "9600 Bps 较好速度");
+  EXPECT_EQ(crystals.RowHeaderCaption, "晶振频率(Mhz)");
+  ASSERT_EQ(crystals.RowHeaders.size(), crystals.Rows.size());
+  EXPECT_EQ(crystals.RowHeaders[k16MHz].Text, "16.0000");
+  EXPECT_TRUE(crystals.RowHeaders[k16MHz].Bold);
+  EXPECT_EQ(crystals.AccessibleRowHeaders[k16MHz], "16.0000 MHz");
+  ASSERT_EQ(rates.AccessibleRowHeaders.size(), rates.Rows.size());
+  EXPECT_EQ(rates.AccessibleRowHeaders[k9600], "9600 Bps");
+  EXPECT_TRUE(rates.RowHeaders.empty());
+
+  const std::string words[] = {"良好，误差在推荐范围内",
+                               "勉强，误差超出推荐范围，仍在最大允许误差内",
+                               "UBRR 超出 12 位寄存器范围（0 ~ 4095）"};
+  for (std::size_t r = 0; r < std::size(golden::kPlanner16MHz); ++r) {
+    const golden::PlannerRow& g = golden::kPlanner16MHz[r];
+    SCOPED_TRACE(g.rate);
+    for (const auto& [column, verdict] :
+         {std::pair{kNormalUbrr, g.normal.verdict}, std::pair{kDoubleError, g.fast.verdict}}) {
+      const ui::PlannerCell& cell = rates.Rows[r][column];
+      switch (verdict) {
+        case BaudVerdict::Good:
+          EXPECT_EQ(cell.Description, words[0]);
+          EXPECT_EQ(cell.Mark, "");
+          break;
+        case BaudVerdict::Marginal:
+          EXPECT_EQ(cell.Description, words[1]);
+          EXPECT_EQ(cell.Mark, "▲");
+          break;
+        default:
+          EXPECT_EQ(cell.Description, words[2]);
+          EXPECT_EQ(cell.Mark, "✖");
+      }
+    }
+  }
+  EXPECT_EQ(rates.Rows[k9600][kRateColumn].Description, "");  // a rate is no verdict
+}
+
+// A crystal text that gives no number: the notes say so, and which crystal
+// the "波特率" numbers still use.
+TEST(BaudPlanner, ARejectedCrystalIsNamedInTheNotes) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox2).Type("z"); }).size(), 1u);
+  const ui::PlannerTable& rates = planner->Table(kRatesTable);
+  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
+  EXPECT_EQ(rates.Note, "晶振频率框中的“z”不是可用的数字，这里的数字仍按 7.3728 MHz 计算");
+  EXPECT_EQ(crystals.Note, "晶振频率框中的“z”不是可用的数字，它的行无法计算");
+  EXPECT_EQ(rates.Rows[k9600][kNormalUbrr].Text,
+            std::to_string(golden::Baud("exact 7.3728 MHz at 9600").ubrr));
+  EXPECT_EQ(crystals.RowHeaders.back().Text, "z");
+
+  Of(f.ComboBox2).Pick(k16MHz);
+  EXPECT_EQ(rates.Note, "");
+  EXPECT_EQ(crystals.Note, "");
 }
 
 }  // namespace

@@ -142,12 +142,14 @@ TEST(BaudVerdict, ColourAndTooltipFollowEveryChange) {
        Look::Red,
        {"UBRR：3（", "误差率：8.507%", LimitsLine(6, kNormal), "结论：不可用",
         DoubleSpeedLine(k8MHzOther, "勉强")}},
-      {"synchronous mode: not graded",
+      {"synchronous mode: not graded, with a synchronous master's UBRR",
        clickSynchro,
        Look::Normal,
-       {"误差率：8.507%", "结论：同步模式 (UMSEL=1)"},
+       {"误差率：8.507%", "结论：同步模式 (UMSEL=1)",
+        "同步主机的 UBRR = f/(2×baud) − 1 = " +
+            std::to_string(golden::Synchronous("8 MHz at 115200").ubrr)},
        {"改用"}},
-      {"asynchronous again", clickSynchro, Look::Red, {"结论：不可用"}},
+      {"asynchronous again", clickSynchro, Look::Red, {"结论：不可用"}, {"同步主机"}},
       {"a typed character size has no D",
        type(&UsartControls::CharSize, "x"),
        Look::Normal,
@@ -288,18 +290,29 @@ TEST(BaudVerdict, ColoursReadWellOnWhite) {
     EXPECT_EQ(VerdictColor(verdict), kRed);
 }
 
-TEST(BaudVerdict, ARejectedCrystalKeepsBothVerdicts) {
+// The verdicts stay on the last crystal that was a number, and say so first
+// in their tooltip and description until the box holds a number again.
+TEST(BaudVerdict, ARejectedCrystalKeepsBothVerdictsAndSaysSo) {
   ShownForm shown;
   TForm1& f = shown.form;
   Of(f.ComboBox1).Pick(kBaud115200);
   Of(f.ComboBox2).Pick(kCrystal16);
   const std::string tips[] = {Of(f.ComboBox1).ToolTip(), Of(f.ComboBox6).ToolTip()};
+  const std::string words[] = {Of(f.ComboBox1).AccessibleDescription(),
+                               Of(f.ComboBox6).AccessibleDescription()};
   ASSERT_EQ(Of(f.ComboBox1).TextColor(), kDarkOrange);
 
   EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox2).Type("z"); }).size(), 1u);
+  const std::string note = "晶振频率框中的“z”不是可用的数字，这里的数字仍按 16 MHz 计算\n";
   EXPECT_EQ(Of(f.ComboBox1).TextColor(), kDarkOrange);
+  EXPECT_EQ(Of(f.ComboBox1).ToolTip(), note + tips[0]);
+  EXPECT_EQ(Of(f.ComboBox6).ToolTip(), note + tips[1]);
+  EXPECT_EQ(Of(f.ComboBox1).AccessibleDescription(), note + words[0]);
+  Of(f.ComboBox6).Pick(kBaud300);  // a later refresh still says so
+  EXPECT_TRUE(Has(Of(f.ComboBox6).ToolTip(), note + "UBRR：")) << Of(f.ComboBox6).ToolTip();
+
+  Of(f.ComboBox2).Type("16");
   EXPECT_EQ(Of(f.ComboBox1).ToolTip(), tips[0]);
-  EXPECT_EQ(Of(f.ComboBox6).ToolTip(), tips[1]);
 }
 
 // The tooltip's numbers follow a change of the user's decimal symbol while
@@ -333,10 +346,14 @@ TEST(BaudVerdict, RandomInputKeepsTheVerdictOnTheRecord) {
   const Strings texts{"x", "0", "-9600", "96", "12a", "1e3", "9位", "ATMega6", ".5", "$1F"};
   const Strings errors = shown.BoxesDuring([&] {
     ReplayRandomInput(boxes, AllComboBoxes(f), texts, f.BitBtn1, 20261215, 300, [&] {
+      // A crystal text that gives no number is named before the numbers.
+      std::string note =
+          RejectedCrystalNote(f.ComboBox2->Text(), shown.settings.CrystalMHz, f.Format());
+      if (!note.empty()) note += '\n';
       for (int c : {0, 1}) {
         const BaudCheck check = CheckBaud(shown.settings, c, f.Format());
         headless::ComboBox& baud = Of(f.Usart[c].Baud);
-        EXPECT_EQ(baud.ToolTip(), VerdictToolTip(check, f.Format()));
+        EXPECT_EQ(baud.ToolTip(), note + VerdictToolTip(check, f.Format()));
         EXPECT_EQ(baud.TextColor(), VerdictColor(check.Verdict));
       }
     });

@@ -100,6 +100,19 @@ inline const OtherSpeedRow kOtherSpeed[] = {
 #include "tests/settings/golden/check_baud_other_speed.inc"
 };
 
+// A synchronous master's UBRR for a crystal text and a rate.
+struct SynchronousRow {
+  const char* name;
+  const char* crystal;
+  std::int32_t baud;
+  std::int32_t ubrr;
+  const char* message;  // empty: no failure
+};
+
+inline const SynchronousRow kSynchronousUbrr[] = {
+#include "tests/settings/golden/synchronous_ubrr.inc"
+};
+
 template <class Row, std::size_t Size, class Match>
 const Row& Find(const Row (&rows)[Size], Match match, const std::string& what) {
   const Row* row = std::find_if(std::begin(rows), std::end(rows), match);
@@ -122,6 +135,11 @@ inline const OtherSpeedRow& OtherSpeed(const std::string& name) {
 inline const BaudRow& Baud(const std::string& name) {
   return Find(
       kComputeBaud, [&](const BaudRow& r) { return r.name == name; }, name);
+}
+
+inline const SynchronousRow& Synchronous(const std::string& name) {
+  return Find(
+      kSynchronousUbrr, [&](const SynchronousRow& r) { return r.name == name; }, name);
 }
 
 inline const PlannerRow& At16MHz(const std::string& rate) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "platform/qt/planner_view.h"
@@ -29,6 +31,8 @@ constexpr int k9600 = 5;
 constexpr int kNormalUbrr = 1;  // "波特率" columns
 constexpr int kDoubleUbrr = 4;
 constexpr int kDoubleError = 6;
+constexpr int kRateColumn = 0;
+constexpr int k43000 = 10;  // marginal at 7.3728 MHz
 
 // Right-clicks the box's edit field and picks the planner's item from the menu.
 BaudPlannerDialog* OpenFromMenu(TForm1& form, int channel) {
@@ -129,18 +133,19 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
   EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->background().color(), marginal);
   EXPECT_EQ(planner->Tables[0]->item(row, kDoubleError)->background().color(), marginal);
   EXPECT_EQ(planner->Tables[1]->currentRow(), k16MHz);
-  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200 + 1)->text(), u"2.124 ×2"_s);
-  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k9600 + 1)->text(), u"0.156"_s);
+  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200)->text(), u"2.124 ×2"_s);
+  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k9600)->text(), u"0.156"_s);
+  EXPECT_EQ(planner->Tables[1]->verticalHeaderItem(k16MHz)->text(), u"16.0000"_s);
   EXPECT_FALSE(planner->Notes[0]->isVisibleTo(planner));
 
   Click(W(f.CheckBox21));  // synchronous: the numbers stay, ungraded
   const QString why = u"同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差"_s;
-  EXPECT_EQ(planner->Notes[0]->text(), why);
+  EXPECT_TRUE(planner->Notes[0]->text().startsWith(why + u'\n'));
   EXPECT_TRUE(planner->Notes[0]->isVisibleTo(planner));
-  EXPECT_EQ(planner->Notes[1]->text(), why);
+  EXPECT_EQ(planner->Notes[1]->text(), planner->Notes[0]->text());
   EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->text(), u"8"_s);
   EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->background().style(), Qt::NoBrush);
-  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200 + 1)->text(), u"-3.549"_s);
+  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200)->text(), u"-3.549"_s);
 
   TypeOver(W(f.ComboBox1), u"250000"_s);  // a rate that is no item gets its own row
   EXPECT_EQ(planner->Tables[0]->rowCount(), W(f.ComboBox1)->count() + 1);
@@ -183,7 +188,7 @@ TEST(BaudPlanner, ApplyingDoesWhatTheUsersPickAndClickDo) {
 
   // "晶振": 16 MHz at 115200 sets the crystal, the rate and double speed.
   planner->Tabs->setCurrentIndex(1);
-  DoubleClick(planner->Tables[1], k16MHz, k115200 + 1);
+  DoubleClick(planner->Tables[1], k16MHz, k115200);
   PickItem(W(byHand.form.ComboBox2), k16MHz);
   PickItem(W(byHand.form.ComboBox1), k115200);
   Click(W(byHand.form.CheckBox1));
@@ -217,6 +222,131 @@ TEST(BaudPlanner, CtrlCCopiesTheSelectedRowsInTheWindowsDecimalSymbol) {
            lines[1].startsWith(u"16,0000\t0,000\t0,000 ×2\t0,000\t0,000 ×2\t"_s) &&
            lines[1].endsWith(u"\t2,124 ×2"_s);
   })) << QApplication::clipboard()->text().toStdString();
+}
+
+// The menu a right-click opens, from the keyboard: the Menu key and
+// Shift+F10 on the focused baud box.
+TEST(BaudPlanner, TheMenuKeyAndShiftF10OpenTheBaudBoxsMenu) {
+  Shown shown;
+  ctl::ComboBox* box = W(shown.form.ComboBox1);
+  box->setFocus();
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+    SCOPED_TRACE(key);
+    QTest::keyClick(box, key, modifiers);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      return menu != nullptr;
+    }));
+    EXPECT_GT(menu->actions().size(), 3);  // Qt's own items stay
+    EXPECT_EQ(menu->actions().back()->text(), u"波特率表…"_s);
+    menu->close();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  }
+}
+
+// Opened, the planner has the focus in its table on the box's rate; the
+// user's column stays through a refresh, and Return applies the rate with
+// the column's speed, on the rate column the better one.
+TEST(BaudPlanner, KeysFromOpeningToApplying) {
+  Shown shown;
+  TForm1& f = shown.form;
+  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  ASSERT_TRUE(planner);
+  QTableWidget* rates = planner->Tables[0];
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == rates; }));
+  EXPECT_EQ(rates->currentRow(), k9600);
+  EXPECT_EQ(rates->currentColumn(), kRateColumn);
+
+  for (int i = 0; i < kDoubleUbrr; ++i) QTest::keyClick(rates, Qt::Key_Right);
+  ASSERT_EQ(rates->currentColumn(), kDoubleUbrr);
+  PickItem(W(f.ComboBox5), 2);  // parity: the tables are filled anew
+  EXPECT_EQ(rates->currentColumn(), kDoubleUbrr);
+  EXPECT_EQ(rates->currentRow(), k9600);
+  QTest::keyClick(rates, Qt::Key_Down);
+  QTest::keyClick(rates, Qt::Key_Return);
+  EXPECT_EQ(W(f.ComboBox1)->currentText(), u"14400"_s);
+  EXPECT_TRUE(W(f.CheckBox1)->isChecked());
+  EXPECT_EQ(rates->currentColumn(), kDoubleUbrr);
+
+  // At 16 MHz 115200 is better at double speed, 9600 ties and stays normal.
+  PickItem(W(f.ComboBox2), k16MHz);
+  for (int i = 0; i < kDoubleUbrr; ++i) QTest::keyClick(rates, Qt::Key_Left);
+  rates->setCurrentCell(k9600, kRateColumn);
+  QTest::keyClick(rates, Qt::Key_Return);
+  EXPECT_EQ(W(f.ComboBox1)->currentText(), u"9600"_s);
+  EXPECT_FALSE(W(f.CheckBox1)->isChecked());
+  rates->setCurrentCell(k115200, kRateColumn);
+  QTest::keyClick(rates, Qt::Key_Return);
+  EXPECT_EQ(W(f.ComboBox1)->currentText(), u"115200"_s);
+  EXPECT_TRUE(W(f.CheckBox1)->isChecked());
+}
+
+// Sized to the table: rows at the font's height, every row in view from the
+// first, no empty room beside the columns.
+TEST(BaudPlanner, SizedToItsContent) {
+  Shown shown;
+  BaudPlannerDialog* planner = OpenFromMenu(shown.form, 0);
+  ASSERT_TRUE(planner);
+  QTableWidget* rates = planner->Tables[0];
+  const int rowHeight = rates->rowHeight(0);
+  EXPECT_LE(rowHeight, rates->fontMetrics().height() + 8);
+  EXPECT_EQ(rates->rowViewportPosition(0), 0);
+  const int last = rates->rowCount() - 1;
+  EXPECT_LE(rates->rowViewportPosition(last) + rowHeight, rates->viewport()->height());
+  EXPECT_GE(rates->viewport()->width(), rates->horizontalHeader()->length());
+  EXPECT_LT(rates->viewport()->width() - rates->horizontalHeader()->length(), 20);
+  EXPECT_LT(planner->width() - rates->width(), 60);
+
+  // The wider tab widens the window, the narrower one narrows it again.
+  const int narrow = planner->width();
+  planner->Tabs->setCurrentIndex(1);
+  EXPECT_GT(planner->width(), narrow);
+  planner->Tabs->setCurrentIndex(0);
+  EXPECT_EQ(planner->width(), narrow);
+}
+
+// A selected tinted cell keeps its tint, its mark and its digits' colour.
+TEST(BaudPlanner, ASelectedTintedCellKeepsItsTint) {
+  Shown shown;
+  BaudPlannerDialog* planner = OpenFromMenu(shown.form, 0);
+  ASSERT_TRUE(planner);
+  QTableWidget* rates = planner->Tables[0];
+  rates->setCurrentCell(k43000, kNormalUbrr);
+  ASSERT_TRUE(rates->item(k43000, kNormalUbrr)->isSelected());
+  EXPECT_EQ(rates->item(k43000, kNormalUbrr)->data(BaudPlannerDialog::kMarkRole).toString(),
+            u"▲"_s);
+  const QRect cell = rates->visualItemRect(rates->item(k43000, kNormalUbrr));
+  const QImage shot = rates->viewport()->grab(cell).toImage();
+  const QColor tint = ctl::Q(*VerdictBackground(BaudVerdict::Marginal));
+  int tinted = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) tinted += shot.pixelColor(x, y) == tint;
+  EXPECT_GT(tinted, shot.width() * shot.height() / 2);
+}
+
+// What a screen reader reads of the tables: their names, the speed in the
+// headers, the crystals as row headers, the verdict in words on the cells.
+TEST(BaudPlanner, TablesAreNamedAndTheirCellsDescribed) {
+  Shown shown;
+  BaudPlannerDialog* planner = OpenFromMenu(shown.form, 0);
+  ASSERT_TRUE(planner);
+  for (QTableWidget* table : planner->Tables) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(face);
+    EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
+  }
+  const QAbstractItemModel* rates = planner->Tables[0]->model();
+  EXPECT_EQ(rates->headerData(kDoubleUbrr, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+            u"UBRR 倍速U2X"_s);
+  EXPECT_EQ(rates->headerData(kNormalUbrr, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+            u"UBRR 正常速度"_s);
+  EXPECT_EQ(rates->index(k43000, kNormalUbrr).data(Qt::AccessibleDescriptionRole).toString(),
+            u"勉强，误差超出推荐范围，仍在最大允许误差内"_s);
+  const QAbstractItemModel* crystals = planner->Tables[1]->model();
+  EXPECT_EQ(crystals->headerData(k16MHz, Qt::Vertical, Qt::AccessibleTextRole).toString(),
+            u"16.0000 MHz"_s);
 }
 
 }  // namespace

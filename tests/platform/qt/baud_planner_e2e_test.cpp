@@ -10,6 +10,7 @@
 
 #include "settings/item_lists.h"
 #include "tests/platform/qt/e2e_harness.h"
+#include "tests/window/golden.h"
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +100,68 @@ TEST(EndToEndPlanner, RightClickOpensItAndADoubleClickOnARowAppliesIt) {
   for (std::string_view item : kBaudItems)
     items << QString::fromUtf8(item.data(), qsizetype(item.size()));
   EXPECT_TRUE(text && items.contains(*text)) << text.value_or(u"(none)"_s).toStdString();
+  EXPECT_FALSE(Program::ErrorBoxShown());
+}
+
+// A window's outer rectangle as the window manager frames it.
+std::optional<QRect> OuterOf(const QString& window) {
+  const std::optional<QRect> client = ClientOf(window);
+  const std::optional<QString> extents =
+      Tool(u"xprop"_s, {u"-id"_s, window, u"_NET_FRAME_EXTENTS"_s});
+  if (!client || !extents) return std::nullopt;
+  const QStringList sides = extents->section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+  if (sides.size() != 4) return std::nullopt;
+  return client->marginsAdded(
+      QMargins(sides[0].toInt(), sides[2].toInt(), sides[1].toInt(), sides[3].toInt()));
+}
+
+QString HexByte(int value) { return QString::number(value, 16).toUpper().rightJustified(2, u'0'); }
+
+// All from the keyboard: the Menu key on the baud box, the planner's item,
+// Down to the next rate and Return, which applies it with the better speed
+// (the rate column's rule). The planner opens beside the window.
+TEST(EndToEndPlanner, TheMenuKeyOpensItBesideTheWindowAndReturnAppliesTheNextRate) {
+  Program program;
+  ASSERT_TRUE(program.Framed());
+  // At 16 MHz the next rate after 9600, 14400, is better at double speed.
+  const golden::PlannerRow& next = golden::At16MHz("14400");
+  ASSERT_EQ(next.better, golden::U2X);
+  program.ClickAt(kCrystalText);
+  Program::Keys({u"ctrl+a"_s, u"1"_s, u"6"_s});
+  program.ClickAt(kBaudBox.center());
+  Program::Keys({u"Menu"_s});
+  ASSERT_TRUE(WaitFor([&] { return program.PopupShown(); }));
+  Program::Keys({u"Up"_s, u"Return"_s});  // the menu's last item, "波特率表…"
+
+  QString dialog;
+  ASSERT_TRUE(WaitFor([&] {
+    const auto found =
+        Tool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^波特率表 - UART0$"_s});
+    if (found) dialog = found->trimmed().section(u'\n', 0, 0);
+    return !dialog.isEmpty();
+  }));
+  ASSERT_TRUE(WaitFor([&] {
+    const std::optional<QString> focus = Tool(u"xdotool"_s, {u"getwindowfocus"_s});
+    return focus && focus->trimmed() == dialog;
+  }));
+  const QRect main = program.Settled().Outer();
+  std::optional<QRect> planner;
+  ASSERT_TRUE(WaitFor([&] {
+    planner = OuterOf(dialog);
+    return planner && planner->height() > 200;
+  }));
+  EXPECT_FALSE(planner->intersects(main))
+      << planner->x() << "," << planner->y() << " " << planner->width() << "x" << planner->height();
+  EXPECT_TRUE(Desktop().contains(*planner));
+
+  Program::Keys({u"Down"_s, u"Return"_s});
+  Program::Keys({u"Escape"_s});
+  ASSERT_TRUE(WaitFor([&] { return !program.PopupShown(); }));
+  program.ClickAt(kPreviewButton);
+  const QString pane = program.PaneText();
+  EXPECT_TRUE(pane.contains(u"UBRRL  =  0x"_s + HexByte(next.fast.ubrr & 0xFF)))
+      << pane.toStdString();
+  EXPECT_TRUE(pane.contains(u"UCSRA  =  0x02"_s)) << pane.toStdString();  // U2X
   EXPECT_FALSE(Program::ErrorBoxShown());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include "window/form.h"
 
 // The verdict's colours and tooltip on Qt's combo box.
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -69,6 +72,57 @@ TEST(BaudVerdict, HoveringTheEditPartShowsTheTooltip) {
   EXPECT_EQ(QToolTip::text(), box->toolTip());
   EXPECT_TRUE(QToolTip::text().startsWith("UBRR：47（"));
   QToolTip::hideText();
+}
+
+// A dark desktop: the verdict's colour and the ungraded digits read well on
+// the dark fields, and the boxes and fields are named for a screen reader.
+TEST(BaudVerdict, ReadsWellOnADarkDesktop) {
+  const QPalette light = QApplication::palette();
+  QPalette dark = light;
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    dark.setColor(group, QPalette::Base, QColor(0x24, 0x24, 0x24));
+    dark.setColor(group, QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(group, QPalette::Text, QColor(0xEE, 0xEE, 0xEC));
+    dark.setColor(group, QPalette::WindowText, QColor(0xEE, 0xEE, 0xEC));
+  }
+  QApplication::setPalette(dark);
+  {
+    Shown shown;
+    TForm1& f = shown.form;
+    PickItem(W(f.ComboBox2), 18);  // 16 MHz
+    PickItem(W(f.ComboBox1), 14);  // 115200: marginal
+    QLineEdit* edit = W(f.ComboBox1)->lineEdit();
+    const QColor text = edit->palette().color(QPalette::Text);
+    EXPECT_NE(text, kDarkOrange);
+    EXPECT_GE(ContrastRatio(text, edit->palette().color(QPalette::Base)), 4.5);
+
+    Click(W(f.CheckBox21));  // synchronous: the planner's digits are ungraded
+    f.ShowBaudPlanner(0);
+    BaudPlannerDialog* planner = W(f.BaudPlannerView(0));
+    ASSERT_TRUE(planner);
+    const QTableWidgetItem* item = planner->Tables[0]->item(14, 1);
+    EXPECT_GE(ContrastRatio(item->foreground().color(),
+                            planner->Tables[0]->palette().color(QPalette::Base)),
+              4.5);
+  }
+  QApplication::setPalette(light);
+}
+
+TEST(BaudVerdict, BoxesAreNamedAndTheBaudBoxDescribed) {
+  Shown shown;
+  const TForm1& f = shown.form;
+  const auto text = [](QWidget* widget, QAccessible::Text kind) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(kind) : QString();
+  };
+  EXPECT_EQ(text(W(f.ComboBox1), QAccessible::Name), u"波特率(Bps)"_s);
+  EXPECT_EQ(text(W(f.ComboBox1)->lineEdit(), QAccessible::Name), u"波特率(Bps)"_s);
+  EXPECT_EQ(text(W(f.ComboBox3), QAccessible::Name), u"Target MCU"_s);
+  EXPECT_EQ(text(W(f.ComboBox2), QAccessible::Name), u"晶振频率(Mhz)"_s);
+  EXPECT_EQ(text(W(f.ComboBox5), QAccessible::Name), u"奇偶校验"_s);
+  EXPECT_EQ(text(W(f.ComboBox4), QAccessible::Name), u"字符长度"_s);
+  EXPECT_EQ(text(W(f.LabeledEdit1), QAccessible::Name), u"UBRR"_s);
+  EXPECT_EQ(text(W(f.ComboBox1), QAccessible::Description), u"良好，误差在推荐范围内"_s);
 }
 
 }  // namespace

@@ -212,4 +212,48 @@ QString Program::PaneText() const {
   return now.value_or(QString());
 }
 
+SessionBus::SessionBus() {
+  StartChild(daemon_, u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+  if (daemon_.waitForStarted() && daemon_.waitForReadyRead(kPatience))
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+}
+
+SessionBus::~SessionBus() {
+  daemon_.terminate();
+  daemon_.waitForFinished();
+}
+
+QProcessEnvironment SessionBus::Environment(QProcessEnvironment environment) const {
+  environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address_);
+  environment.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
+  return environment;
+}
+
+std::vector<AccessibleNode> AccessibleTree(const QProcessEnvironment& environment,
+                                           const QString& windowPattern) {
+  QProcess lister;
+  lister.setProcessEnvironment(environment);
+  QStringList arguments{QStringLiteral(ATSPI_TREE_SCRIPT), u"usartcfg"_s};
+  if (!windowPattern.isEmpty()) arguments << windowPattern;
+  // The system's Python: Debian's pyatspi is installed for it.
+  lister.start(u"/usr/bin/python3"_s, arguments);
+  std::vector<AccessibleNode> nodes;
+  if (!lister.waitForFinished(kPatience + 10000) || lister.exitCode() != 0) return nodes;
+  for (const QString& line :
+       QString::fromUtf8(lister.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() != 6) continue;
+    nodes.push_back({fields[0].toInt(), fields[1], fields[2], fields[3], fields[4],
+                     fields[5].split(u',', Qt::SkipEmptyParts)});
+  }
+  return nodes;
+}
+
+const AccessibleNode* Find(const std::vector<AccessibleNode>& nodes, const QString& role,
+                           const QString& name) {
+  for (const AccessibleNode& node : nodes)
+    if (node.role == role && node.name == name) return &node;
+  return nullptr;
+}
+
 }  // namespace e2e

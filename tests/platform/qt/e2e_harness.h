@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "tests/platform/qt/print_text.h"
 #include "window/layout.h"
@@ -138,5 +139,40 @@ class Program {
   QProcess process_;
   QString window_;
 };
+
+// A D-Bus session bus of the test's own; AT-SPI's bus and registry start
+// from it when a program asks for them, and end with it.
+class SessionBus {
+ public:
+  SessionBus();
+  ~SessionBus();
+  // Empty when dbus-daemon did not start.
+  const QString& Address() const { return address_; }
+  // The environment for a program on this bus, with Qt's accessibility on.
+  QProcessEnvironment Environment(
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) const;
+
+ private:
+  QProcess daemon_;
+  QString address_;
+};
+
+// One object of a program's accessible tree as AT-SPI shows it.
+struct AccessibleNode {
+  int depth = 0;
+  QString role, name, description, text;
+  QStringList states;  // "checked", "focused"
+};
+
+// The accessible tree of the program usartcfg running on the environment's
+// bus, as tests/platform/qt/atspi_tree.py lists it: of its windows, or of
+// those whose title matches the pattern once there is one. Empty when it
+// never came.
+std::vector<AccessibleNode> AccessibleTree(const QProcessEnvironment& environment,
+                                           const QString& windowPattern = {});
+
+// The first node of that role and name; null for none.
+const AccessibleNode* Find(const std::vector<AccessibleNode>& nodes, const QString& role,
+                           const QString& name);
 
 }  // namespace e2e

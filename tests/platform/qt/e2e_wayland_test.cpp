@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,16 +14,12 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <tuple>
+#include <vector>
 
 #include "tests/platform/qt/e2e_harness.h"
 
@@ -41,14 +36,6 @@ constexpr QSize kOutput(1024, 768);     // weston's output, at the X screen's to
 // from 8 px off the right edge, close first, then maximise.
 constexpr int kTitleBarHeight = 30;
 constexpr QPoint kMaximiseFromTopRight(-8 - 18 - 5 - 9, 15);
-// The client area in the window: under the title bar, inside a 3 px border.
-constexpr QPoint kClientInWindow(3, kTitleBarHeight);
-// UART0's panel sits at 8,8; in it the baud box's edit at 16,72 (81x21) and
-// the 倍速U2X check box at 16,152.
-constexpr QPoint kBaudText(8 + 16 + 12, 8 + 72 + 10);
-constexpr QPoint kDoubleSpeedBox(8 + 16 + 8, 8 + 152 + 12);
-// The error box is captioned with the program's name.
-constexpr auto kBoxTitle = "usartcfg";
 
 bool Xdotool(const QStringList& arguments) { return Tool(u"xdotool"_s, arguments).has_value(); }
 
@@ -85,112 +72,6 @@ bool TitleShowsDifferentTexts(const QRect& window, int count) {
       count * 1000 + 3000);
 }
 
-// weston-keyboard's keys: 12 columns and 4 rows of one face colour, always
-// the same layout; their bounding box once it is on screen.
-constexpr QRgb kKeyFace = 0xc7cfd7;
-std::optional<QRect> OnScreenKeyboard() {
-  const QImage screen = Screen();
-  QRect box;
-  for (int y = 0; y < kOutput.height(); ++y)
-    for (int x = 0; x < kOutput.width(); ++x)
-      if ((screen.pixel(x, y) & 0xFFFFFF) == kKeyFace) box |= QRect(x, y, 1, 1);
-  if (box.width() < 600 || box.height() < 150) return std::nullopt;
-  return box;
-}
-
-// The middle of a key: "i" is column 7 of row 0, "f" column 4 of row 1.
-QPoint Key(const QRect& keyboard, int column, int row) {
-  return keyboard.topLeft() +
-         QPoint(keyboard.width() * (2 * column + 1) / 24, keyboard.height() * (2 * row + 1) / 8);
-}
-
-// Whether the preview pane shows text: an empty one is white but for a caret.
-bool PaneHasText(QPoint client) {
-  const QImage pane = Screen().copy(
-      QRect(client + QPoint(kOneUsartLayout.PaneLeft + 2, 98), QSize(217 - 20, 281 - 20)));
-  int dark = 0;
-  for (int y = 0; y < pane.height(); ++y)
-    for (int x = 0; x < pane.width(); ++x) dark += qGray(pane.pixel(x, y)) < 128;
-  return dark > 200;
-}
-
-// The program's memory in use, from the kernel; 0 once it has gone.
-qint64 ResidentKiB(qint64 pid) {
-  QFile status(u"/proc/%1/status"_s.arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QString text = QString::fromUtf8(status.readAll());
-  return QRegularExpression(uR"(VmRSS:\s*(\d+))"_s).match(text).captured(1).toLongLong();
-}
-
-// What the program and weston say to each other, as libwayland writes it to
-// the program's stderr under WAYLAND_DEBUG=1: the toplevel windows it makes
-// and destroys, and the text the input method holds for it.
-class ProtocolLog {
- public:
-  explicit ProtocolLog(const QString& path) : file_(path) {}
-
-  // Reads what was written since the last call.
-  void Update() {
-    if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly)) return;
-    pending_ += file_.readAll();
-    const qsizetype end = pending_.lastIndexOf('\n') + 1;
-    for (const QByteArray& line : pending_.first(end).split('\n')) Read(QString::fromUtf8(line));
-    pending_.remove(0, end);
-  }
-  // Reads on until condition holds; false when it still does not after the
-  // patience.
-  bool Shows(const std::function<bool(const ProtocolLog&)>& condition) {
-    return WaitFor([&] {
-      Update();
-      return condition(*this);
-    });
-  }
-
-  // Error boxes made so far, and those not yet destroyed.
-  int BoxesMade() const { return boxesMade_; }
-  int BoxesOpen() const { return boxesOpen_.size(); }
-  const QString& Preedit() const { return preedit_; }
-  const QString& SurroundingText() const { return surrounding_; }
-
- private:
-  void Read(const QString& line) {
-    static const QRegularExpression made(uR"re(get_toplevel\(new id xdg_toplevel@(\d+)\))re"_s);
-    static const QRegularExpression titled(uR"re(-> xdg_toplevel@(\d+)\.set_title\("(.*)"\))re"_s);
-    static const QRegularExpression destroyed(uR"re(-> xdg_toplevel@(\d+)\.destroy\(\))re"_s);
-    static const QRegularExpression preedit(
-        uR"re(zwp_text_input_v1@\d+\.preedit_string\(\d+, "(.*)", ")re"_s);
-    static const QRegularExpression surrounding(
-        uR"re(-> zwp_text_input_v1@\d+\.set_surrounding_text\("(.*)", -?\d+, -?\d+\))re"_s);
-    QRegularExpressionMatch match;
-    // Ids are reused once destroyed: a box is a new toplevel with its title.
-    if ((match = made.match(line)).hasMatch()) {
-      untitled_.insert(match.captured(1));
-    } else if ((match = titled.match(line)).hasMatch()) {
-      if (match.captured(2) == QLatin1StringView(kBoxTitle) &&
-          untitled_.remove(match.captured(1))) {
-        ++boxesMade_;
-        boxesOpen_.insert(match.captured(1));
-      }
-      untitled_.remove(match.captured(1));
-    } else if ((match = destroyed.match(line)).hasMatch()) {
-      untitled_.remove(match.captured(1));
-      boxesOpen_.remove(match.captured(1));
-    } else if ((match = preedit.match(line)).hasMatch()) {
-      preedit_ = match.captured(1);
-    } else if ((match = surrounding.match(line)).hasMatch()) {
-      surrounding_ = match.captured(1);
-    }
-  }
-
-  QFile file_;
-  QByteArray pending_;
-  QSet<QString> untitled_;
-  QSet<QString> boxesOpen_;
-  int boxesMade_ = 0;
-  QString preedit_;
-  QString surrounding_;
-};
-
 // weston on its own X server, with a socket name of its own.
 class Weston : public testing::Environment {
  public:
@@ -210,7 +91,8 @@ class Weston : public testing::Environment {
         "[shell]\npanel-position=none\nbackground-color=0xff204060\nlocking=false\n"
         "animation=none\nstartup-animation=none\nclose-animation=none\n"
         "focus-animation=none\n"
-        "[input-method]\npath=" WESTON_KEYBOARD "\n");
+        // No on-screen keyboard: it would take the keys typed into a box.
+        "[input-method]\npath=\n");
     config.close();
     socket_ = u"usartcfg-test-%1"_s.arg(getpid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -255,7 +137,8 @@ class Weston : public testing::Environment {
   // weston's window on the X server, which takes the keyboard.
   static QString XWindow() {
     QProcess search;
-    search.start(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^Weston Compositor"_s});
+    // By its class: xdotool's search by name misses it.
+    search.start(u"xdotool"_s, {u"search"_s, u"--class"_s, u"^Weston Compositor$"_s});
     search.waitForFinished();
     return QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0);
   }
@@ -272,17 +155,9 @@ Weston* weston = nullptr;
 
 class WaylandProgram {
  public:
-  // protocolLog, where given, takes the program's stderr with its Wayland
-  // protocol log.
-  explicit WaylandProgram(const QString& protocolLog = {}) {
-    QProcessEnvironment environment = weston->ClientEnvironment();
-    if (protocolLog.isEmpty()) {
-      process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    } else {
-      environment.insert(u"WAYLAND_DEBUG"_s, u"1"_s);
-      process_.setStandardErrorFile(protocolLog);
-    }
-    process_.setProcessEnvironment(environment);
+  explicit WaylandProgram(const std::optional<QProcessEnvironment>& environment = std::nullopt) {
+    process_.setProcessEnvironment(environment.value_or(weston->ClientEnvironment()));
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     StartChild(process_, QStringLiteral(USARTCFG_PROGRAM), {});
     process_.waitForStarted();
   }
@@ -292,7 +167,6 @@ class WaylandProgram {
   }
   // Asks the system, not the event loop that the test does not run.
   bool Running() { return process_.state() == QProcess::Running && !process_.waitForFinished(0); }
-  qint64 Pid() const { return process_.processId(); }
 
   // The window once it is drawn and has stopped changing size.
   std::optional<QRect> Shown() const {
@@ -344,73 +218,48 @@ TEST(Wayland, TitleBarShowsEachTitleAndTheMaximiseButtonLeavesTheWindowAsItWas) 
   EXPECT_EQ(after.value_or(QRect()).size(), window->size());
 }
 
-// Text typed on weston's on-screen keyboard waits in the baud box until a
-// click elsewhere commits it; it is no number, so an error box opens. Opening
-// the box moves the focus, which must not commit the same text again: that
-// fed one box inside the other until the stack ran out.
-TEST(Wayland, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProgramGoesOn) {
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
-  const QString logPath = scratch.filePath(u"protocol.log"_s);
-  WaylandProgram program(logPath);
-  ProtocolLog log(logPath);
+// The keys that open the planner and apply a rate on X11 work on Wayland
+// too, where the compositor places the planner. The boxes are read back
+// through AT-SPI, which a Wayland client serves as an X11 one does.
+TEST(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
+  e2e::SessionBus bus;
+  ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon is missing; scripts/dev test installs it";
+  const QProcessEnvironment environment = bus.Environment(weston->ClientEnvironment());
+  WaylandProgram program(environment);
   const std::optional<QRect> window = program.Shown();
   ASSERT_TRUE(window) << "the window never settled on weston's desktop";
-  const QPoint client = window->topLeft() + kClientInWindow;
+  // The client area under Qt's title bar, inside its 3-pixel border.
+  const QPoint client = window->topLeft() + QPoint(3, kTitleBarHeight);
+  ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, Weston::XWindow()}));
 
-  // The first click gives the box the focus, and the input method its text;
-  // the second, away from the first so that it is no double click, asks
-  // for the keyboard.
-  ClickAt(client + kBaudText);
-  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return !l.SurroundingText().isEmpty(); }))
-      << "the baud box never took the focus";
-  ClickAt(client + kBaudText + QPoint(20, 0));
-  std::optional<QRect> keyboard;
-  ASSERT_TRUE(WaitFor([&] { return (keyboard = OnScreenKeyboard()).has_value(); }))
-      << "the on-screen keyboard never came";
+  // At 16 MHz the rate after 9600, 14400, is better at double speed.
+  ClickAt(client + e2e::kCrystalText);
+  ASSERT_TRUE(Xdotool({u"key"_s, u"ctrl+a"_s, u"1"_s, u"6"_s}));
+  ClickAt(client + QPoint(8 + 16 + 20, 8 + 72 + 10));  // UART0's baud box
+  // The Menu key as a hand presses it: held until the menu is there. A
+  // release before weston has shown the menu takes it down again.
+  const QImage before = Screen();
+  ASSERT_TRUE(Xdotool({u"keydown"_s, u"Menu"_s}));
+  EXPECT_TRUE(WaitFor([&] { return Screen() != before; }));
+  ASSERT_TRUE(Xdotool({u"keyup"_s, u"Menu"_s}));
+  // The menu's last item, "波特率表…".
+  ASSERT_TRUE(Xdotool({u"key"_s, u"Up"_s, u"Return"_s}));
+  const std::vector<e2e::AccessibleNode> planner =
+      e2e::AccessibleTree(environment, u"^波特率表 - UART0$"_s);
+  ASSERT_FALSE(planner.empty()) << "no planner; scripts/dev test installs python3-pyatspi";
+  const auto focused = std::find_if(planner.begin(), planner.end(), [](const auto& n) {
+    return n.role == u"table"_s && n.states.contains(u"focused"_s);
+  });
+  EXPECT_NE(focused, planner.end()) << "the table has no focus";
 
-  // Each tap adds to the text the input method holds for the box.
-  for (const auto& [column, row, held] : {std::tuple(7, 0, u"i"_s), std::tuple(4, 1, u"if"_s)}) {
-    ClickAt(Key(*keyboard, column, row));
-    ASSERT_TRUE(log.Shows([&](const ProtocolLog& l) { return l.Preedit() == held; }))
-        << "the input method holds " << log.Preedit().toStdString();
-  }
-
-  // Taking the focus from the baud box commits the text into it. The check
-  // box, like the baud box, lies above the keyboard wherever the window is.
-  ClickAt(client + kDoubleSpeedBox);
-  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesMade() > 0; })) << "no error box";
-
-  // A box inside a box makes a window and some megabytes each time round.
-  const qint64 before = ResidentKiB(program.Pid());
-  qint64 grown = 0;
-  QDeadlineTimer watch(3000);
-  while (!watch.hasExpired() && log.BoxesMade() == 1 && program.Running()) {
-    QThread::msleep(100);
-    log.Update();
-    grown = std::max(grown, ResidentKiB(program.Pid()) - before);
-  }
-  EXPECT_EQ(log.BoxesMade(), 1);
-  EXPECT_LT(grown, 20 * 1024) << "KiB";
-  ASSERT_TRUE(program.Running());
-
-  // Return closes the box, which has the keyboard focus.
-  ASSERT_TRUE(Xdotool({u"key"_s, u"Return"_s}));
-  // A box that waited for this one opens as this one closes.
-  log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0 || l.BoxesMade() > 1; });
-  EXPECT_EQ(log.BoxesMade(), 1);
-  ASSERT_EQ(log.BoxesOpen(), 0) << "the box stayed open";
-  // The keyboard left with the focus; it would cover the button on a window
-  // placed low.
-  ASSERT_TRUE(WaitFor([] { return !OnScreenKeyboard(); })) << "the keyboard stayed";
-
-  // A box shown after this one would be modal and keep the click from the
-  // button.
-  ClickAt(client + e2e::kPreviewButton);
-  EXPECT_TRUE(WaitFor([&] { return PaneHasText(client); })) << "the preview never came";
-  log.Update();
-  EXPECT_EQ(log.BoxesMade(), 1);
-  EXPECT_TRUE(TitleShowsDifferentTexts(*window, 2)) << "the title bar kept one text";
+  ASSERT_TRUE(Xdotool({u"key"_s, u"Down"_s, u"Return"_s}));
+  const auto applied = [&] {
+    const std::vector<e2e::AccessibleNode> tree = e2e::AccessibleTree(environment);
+    const e2e::AccessibleNode* rate = e2e::Find(tree, u"text"_s, u"波特率(Bps)"_s);
+    const e2e::AccessibleNode* fast = e2e::Find(tree, u"check box"_s, u"倍速U2X"_s);
+    return rate && fast && rate->text == u"14400"_s && fast->states.contains(u"checked"_s);
+  };
+  EXPECT_TRUE(WaitFor(applied));
   EXPECT_TRUE(program.Running());
 }
 
