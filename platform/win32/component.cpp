@@ -1,0 +1,81 @@
+#include "platform/win32/component.h"
+
+#include <commctrl.h>
+
+namespace w32 {
+
+namespace {
+
+constexpr wchar_t kTargetProperty[] = L"usartcfg.target";
+
+LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                              DWORD_PTR data) {
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, SubclassProc, id);
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+  return (*reinterpret_cast<SubclassHandler*>(data))(window, message, wParam, lParam);
+}
+
+// The control a parent's notification is about.
+HWND SourceOf(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      return reinterpret_cast<HWND>(lParam);  // none for a menu or an accelerator
+    case WM_NOTIFY:
+      return reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      return item.CtlType == ODT_MENU ? nullptr : item.hwndItem;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+      return reinterpret_cast<HWND>(lParam);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void Attach(HWND window, MessageTarget* target) { SetPropW(window, kTargetProperty, target); }
+
+MessageTarget* TargetOf(HWND window) {
+  return window ? static_cast<MessageTarget*>(GetPropW(window, kTargetProperty)) : nullptr;
+}
+
+bool RouteToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  HWND source = SourceOf(message, lParam);
+  MessageTarget* target = TargetOf(source);
+  // A combo box passes on the colours its edit part asks for.
+  if (!target && message == WM_CTLCOLOREDIT && source) target = TargetOf(GetParent(source));
+  return target && target->Reflected(message, wParam, lParam, result);
+}
+
+void Subclass(HWND window, SubclassHandler* handler) {
+  SetWindowSubclass(window, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(handler));
+}
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, DWORD style,
+              DWORD exStyle, const ui::Rect& bounds) {
+  const int dpi = DpiOf(host.Handle());
+  // Each control its own id, as in a dialog.
+  static int lastId = 1000;
+  HWND child = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                               Scale(bounds.Left, dpi), Scale(bounds.Top, dpi),
+                               Scale(bounds.Width, dpi), Scale(bounds.Height, dpi), host.Handle(),
+                               reinterpret_cast<HMENU>(INT_PTR(++lastId)), Instance(), nullptr);
+  SendMessageW(child, WM_SETFONT, WPARAM(DesignFont(dpi)), FALSE);
+  return child;
+}
+
+void PlaceScaled(HWND window, const ui::Rect& b, int dpi) {
+  SetWindowPos(window, nullptr, Scale(b.Left, dpi), Scale(b.Top, dpi), Scale(b.Width, dpi),
+               Scale(b.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace w32

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <windows.h>
+// Needs windows.h first.
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/win32/fonts.h"
+#include "window/components.h"
+
+// What every Win32 control of ours shares: the object behind a window
+// handle, the notifications its parent gets about it handed back to it, and
+// its design rectangle scaled by the window's DPI.
+namespace w32 {
+
+class FormWindow;
+
+// An object of ours that owns a window.
+class MessageTarget {
+ public:
+  virtual ~MessageTarget() = default;
+  // A notification the parent got about this control (WM_COMMAND, WM_NOTIFY,
+  // WM_CTLCOLOR*, WM_DRAWITEM); true when handled, with result set.
+  virtual bool Reflected(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+  // A message the main loop is about to hand to this window or one below
+  // it, before it is translated; true takes it out of the loop.
+  virtual bool PreTranslate(const MSG&) { return false; }
+};
+
+// Ties a window to its object, which must outlive it.
+void Attach(HWND window, MessageTarget* target);
+MessageTarget* TargetOf(HWND window);
+
+// The parent's side of Reflected: hands a notification to the child it is
+// about. Every window that holds controls calls it first.
+bool RouteToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// Subclasses window with handler, which sees every message first and calls
+// DefSubclassProc for what it leaves alone. handler must outlive the window.
+using SubclassHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+void Subclass(HWND window, SubclassHandler* handler);
+
+// A control that follows the window's DPI: its font and its place.
+class Scaled {
+ public:
+  virtual ~Scaled() = default;
+  virtual void ApplyDpi(int dpi) = 0;
+};
+
+// A control the Tab key moves the focus to.
+class Focusable {
+ public:
+  virtual ~Focusable() = default;
+  // Takes the focus as Tab gives it: an edit's text all selected.
+  virtual void TakeFocus() = 0;
+  // Whether focus (GetFocus()) is this control or a part of it.
+  virtual bool HoldsFocus(HWND focus) const = 0;
+  virtual bool CanTakeFocus() const = 0;
+};
+
+// What controls are placed on: the form, or a group box on it.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual HWND Handle() const = 0;
+  virtual FormWindow& Form() = 0;
+};
+
+HINSTANCE Instance();
+
+// Creates a child control of host's window at the design rectangle, scaled,
+// in the design font.
+HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, DWORD style,
+              DWORD exStyle, const ui::Rect& bounds);
+
+// Moves a window to a design rectangle at dpi.
+void PlaceScaled(HWND window, const ui::Rect& bounds, int dpi);
+
+// The settings every control shares, on its main window.
+template <class Interface>
+class Component : public Interface, public MessageTarget, public Scaled, public Focusable {
+ public:
+  void SetEnabled(bool enabled) override { EnableWindow(handle_, enabled); }
+  bool Enabled() const override { return IsWindowEnabled(handle_); }
+  void SetBounds(const ui::Rect& bounds) override {
+    bounds_ = bounds;
+    Place(DpiOfHandle());
+  }
+  ui::Rect Bounds() const override { return bounds_; }
+  void ApplyDpi(int dpi) override {
+    SendMessageW(handle_, WM_SETFONT, WPARAM(Font(dpi)), TRUE);
+    Place(dpi);
+  }
+
+  void TakeFocus() override { SetFocus(handle_); }
+  bool HoldsFocus(HWND focus) const override {
+    return focus && (focus == handle_ || IsChild(handle_, focus));
+  }
+  bool CanTakeFocus() const override {
+    return IsWindowVisible(handle_) && IsWindowEnabled(handle_);
+  }
+
+  HWND Handle() const { return handle_; }
+
+ protected:
+  explicit Component(const ui::Rect& bounds) : bounds_(bounds) {}
+  // Adopts the control's window.
+  void Own(HWND handle) {
+    handle_ = handle;
+    Attach(handle_, this);
+  }
+  virtual HFONT Font(int dpi) const { return DesignFont(dpi); }
+  virtual void Place(int dpi) { PlaceScaled(handle_, bounds_, dpi); }
+  int DpiOfHandle() const { return DpiOf(handle_); }
+
+  HWND handle_ = nullptr;
+  ui::Rect bounds_;
+};
+
+}  // namespace w32

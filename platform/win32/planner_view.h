@@ -1,0 +1,63 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/component.h"
+#include "window/components.h"
+
+namespace w32 {
+
+// The planner's window: modeless, owned by the form, beside it where the
+// screen has room and never over it. A tab control with the two tables as
+// report-view lists, each under a note that says why the numbers are not
+// graded (hidden when they are); the rates table under captions that span
+// its column runs. Double-click or Return on a row picks its cell, Ctrl+C
+// copies the selected rows, Escape closes the window. Once closed, gone
+// runs, and the object may be deleted after the message in hand.
+class PlannerView : public ui::PlannerView, public MessageTarget {
+ public:
+  PlannerView(HWND owner, const std::string& title, std::function<void(PlannerView&)> gone);
+  ~PlannerView() override;
+  PlannerView(const PlannerView&) = delete;
+  PlannerView& operator=(const PlannerView&) = delete;
+
+  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) override;
+  void BringToFront() override;
+  void Close() override;
+
+  bool PreTranslate(const MSG& message) override;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT ListMessage(int table, HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+  bool Notified(const NMHDR& header, LRESULT& result);
+  int TableOf(HWND window) const;
+  void ShowPage(int table);
+  void Layout();
+  void PlaceSpanCaptions();
+  void ApplyDpi();
+  void PlaceBesideOwner();
+  void Pick(int table, int row, int column);
+  void CopyRows(int table);
+  // Tells the owner once, however the window went.
+  void NotifyClosed();
+
+  HWND owner_;
+  HWND window_ = nullptr, tabs_ = nullptr;
+  std::array<HWND, 2> lists_{}, notes_{};
+  std::vector<HWND> spanCaptions_;
+  std::array<ui::PlannerTable, 2> tables_;
+  std::array<int, 2> currentColumn_{};
+  int dpi_;
+  bool placed_ = false;
+  std::function<void(PlannerView&)> gone_;
+  std::array<SubclassHandler, 2> listMessages_;
+};
+
+}  // namespace w32

@@ -1,0 +1,134 @@
+#pragma once
+
+// The Windows program under Wine on a real X server (Xvfb) with a window
+// manager (openbox), driven as a user drives it (xdotool) and read as other
+// programs see it: the X window's geometry (xwininfo), its name (xprop), the
+// clipboard (xclip), and the Win32 side of its windows (win32_probe.exe, a
+// tool of these tests run under the same Wine).
+//
+// Every step waits for its effect (a window shown or gone, the clipboard
+// changed, a geometry reached), never for a fixed time.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace wine {
+
+// How long a step may take on a busy machine before it counts as never.
+inline constexpr int kPatience = 60000;
+
+struct Rect {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const Rect&) const = default;
+};
+void PrintTo(const Rect& r, std::ostream* out);
+
+// Runs a program to its end with input on its standard input; its standard
+// output, or nothing when it failed or outlived the patience.
+std::optional<std::string> Tool(const std::vector<std::string>& command,
+                                const std::string& input = {});
+
+// Polls condition until it holds; false when it still does not after
+// milliseconds.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = kPatience);
+
+// The lines of text, without their ends (LF or CRLF).
+std::vector<std::string> Lines(const std::string& text);
+
+// A program started in the background that dies with the test program.
+class Child {
+ public:
+  // With readOutput, its standard output is a pipe that ReadLine reads.
+  explicit Child(const std::vector<std::string>& command, bool readOutput = false);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  bool Running();
+  std::optional<std::string> ReadLine(int milliseconds = kPatience);
+  void Kill();
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::string buffered_;
+};
+
+// The test program's display and Wine: Xvfb with openbox, and a Wine prefix
+// made once for the build's tests (Chinese captions drawn with WenQuanYi
+// Micro Hei; Wine draws the Windows frame itself, so that the X window is
+// the Win32 window). Sets DISPLAY, WINEPREFIX and Wine's quiet settings for
+// every program started afterwards.
+void StartDesktop();
+void StopDesktop();
+
+// Ends every program of the prefix and waits for Wine's server to go.
+void EndWine();
+
+// What win32_probe.exe reports of a visible top-level Win32 window.
+struct Win32Window {
+  std::string Handle;  // "0x1234"
+  Rect Outer;          // GetWindowRect, screen coordinates
+  Rect Client;         // the client area's origin and size on the screen
+  int Dpi = 0;
+  std::string Title;
+  std::string Text;  // a message box's message
+};
+// The visible top-level windows of a Win32 class ("usartcfg.Form", "#32770").
+std::vector<Win32Window> Probe(const std::string& windowClass);
+
+// The clipboard as X clients see it; nothing when no client owns it.
+std::optional<std::string> ClipboardText();
+// Puts text on the clipboard from another client (xclip) and waits until
+// it reads back.
+bool SetClipboardText(const std::string& text);
+
+// Keys to the focused window, one after the other ("ctrl+a", "Return").
+void Keys(const std::vector<std::string>& keys);
+// Types text into the focused window.
+void Type(const std::string& text);
+// Moves the pointer to a point of the screen and clicks button there
+// (1 left, 3 right) count times.
+void ClickScreen(int x, int y, int button = 1, int count = 1);
+
+// The X window of a visible window whose name matches regex; empty if none.
+std::string FindWindow(const std::string& nameRegex);
+// An X window's geometry on the screen and its name (_NET_WM_NAME).
+std::optional<Rect> XGeometry(const std::string& window);
+std::string XName(const std::string& window);
+
+// usartcfg.exe of the build, started under Wine, its window shown.
+class Program {
+ public:
+  explicit Program(const std::string& exe);
+  ~Program();
+
+  // Waits for the main window; false when it never came.
+  bool Shown();
+  const std::string& Window() const { return window_; }  // its X window
+  // The main window as Win32 has it, once settled after a change.
+  std::optional<Win32Window> Form() const;
+  Win32Window SettledForm() const;
+  Win32Window SettledAtWidth(int outerWidth) const;
+
+  // Clicks at a point of the client area; waits until the window is active.
+  void ClickAt(int x, int y, int button = 1, int count = 1) const;
+  // Whether Wine shows the error box (a #32770 dialog captioned "usartcfg").
+  static std::optional<Win32Window> ErrorBox();
+  // Clicks a text control at a point of the client area, selects its whole
+  // text and copies it, as a user does; waits for the copy to replace what
+  // was on the clipboard. Nothing when no copy came.
+  std::optional<std::string> CopyTextAt(int x, int y) const;
+
+ private:
+  Child process_;
+  std::string window_;
+};
+
+}  // namespace wine
