@@ -289,4 +289,9 @@ void ComboBox::Changed() {
   Application::Dispatch(handle_, [this, &text] { OnChange(text); });
 }
 
+ui::Color ComboBox::FieldColor() const {
+  const COLORREF field = GetSysColor(COLOR_WINDOW);
+  return {GetRValue(field), GetGValue(field), GetBValue(field)};
+}
+
 }  // namespace w32

@@ -28,6 +28,7 @@ class ComboBox : public Component<ui::ComboBox> {
   void SetText(const std::string& text) override;
   void SetTextColor(std::optional<ui::Color> color) override;
   void SetToolTip(const std::string& text) override;
+  ui::Color FieldColor() const override;
   ui::MenuItem& AddMenuItem(const std::string& caption) override;
 
   void TakeFocus() override;

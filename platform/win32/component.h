@@ -83,6 +83,10 @@ template <class Interface>
 class Component : public Interface, public MessageTarget, public Scaled, public Focusable {
  public:
   void SetEnabled(bool enabled) override { EnableWindow(handle_, enabled); }
+  // Windows' screen readers name a standard control by its own caption or by
+  // the label before it in the tab order; nothing is kept beyond that.
+  void SetAccessibleName(const std::string&) override {}
+  void SetAccessibleDescription(const std::string&) override {}
   bool Enabled() const override { return IsWindowEnabled(handle_); }
   void SetBounds(const ui::Rect& bounds) override {
     bounds_ = bounds;

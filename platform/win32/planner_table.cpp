@@ -52,6 +52,21 @@ HWND NewPlannerList(HWND parent, int dpi) {
   return list;
 }
 
+ui::PlannerTable WithRowHeaders(const ui::PlannerTable& table) {
+  ui::PlannerTable shown = table;
+  for (std::vector<ui::PlannerCell>& row : shown.Rows)
+    for (ui::PlannerCell& cell : row)
+      if (!cell.Mark.empty()) cell.Text += " " + cell.Mark;
+  if (table.RowHeaders.empty()) return shown;
+  shown.Header.insert(shown.Header.begin(), table.RowHeaderCaption);
+  for (std::size_t r = 0; r < shown.Rows.size() && r < table.RowHeaders.size(); ++r)
+    shown.Rows[r].insert(shown.Rows[r].begin(), table.RowHeaders[r]);
+  for (ui::PlannerTable::Span& span : shown.Spans) ++span.FirstColumn;
+  if (shown.MarkedHeader >= 0) ++shown.MarkedHeader;
+  ++shown.CurrentColumn;
+  return shown;
+}
+
 void FillPlannerList(HWND list, const ui::PlannerTable& table, int dpi) {
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   ListView_DeleteAllItems(list);

@@ -16,6 +16,10 @@ HWND NewPlannerList(HWND parent, int dpi);
 
 // Replaces the list's columns and rows with table's, each column as wide as
 // its widest text; selects the current row alone.
+// The table as a list view shows it: the row headers as a first column, the
+// marks after the texts.
+ui::PlannerTable WithRowHeaders(const ui::PlannerTable& table);
+
 void FillPlannerList(HWND list, const ui::PlannerTable& table, int dpi);
 
 // NM_CUSTOMDRAW of the list: each cell tinted by its verdict (grey digits

@@ -94,7 +94,8 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
       spanCaptions_.push_back(caption);
     }
   }
-  tables_ = {rates, crystals};
+  tables_ = {WithRowHeaders(rates), WithRowHeaders(crystals)};
+  rowHeaders_ = {!rates.RowHeaders.empty(), !crystals.RowHeaders.empty()};
   for (int t : {0, 1}) {
     FillPlannerList(lists_[t], tables_[t], dpi_);
     currentColumn_[t] = tables_[t].CurrentColumn;
@@ -244,7 +245,9 @@ void PlannerView::Pick(int table, int row, int column) {
   if (!OnPick || row < 0) return;
   // The owner's handlers may close this window: nothing of it is used after.
   const auto pick = OnPick;
-  Application::Dispatch(owner_, [&] { pick(table, row, column); });
+  // A list's first column is the row headers, where the table has them.
+  const int shown = rowHeaders_[table] ? column - 1 : column;
+  Application::Dispatch(owner_, [&] { pick(table, row, shown); });
 }
 
 void PlannerView::CopyRows(int table) {
@@ -308,7 +311,13 @@ bool PlannerView::Notified(const NMHDR& header, LRESULT& result) {
     case NM_CLICK:
     case NM_DBLCLK: {
       const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);
-      if (activate.iItem >= 0) currentColumn_[table] = activate.iSubItem;
+      if (activate.iItem >= 0) {
+        currentColumn_[table] = activate.iSubItem;
+        // The window keeps the column across its refreshes.
+        if (OnCurrentChange)
+          OnCurrentChange(table, activate.iItem,
+                          rowHeaders_[table] ? activate.iSubItem - 1 : activate.iSubItem);
+      }
       if (header.code == NM_DBLCLK) Pick(table, activate.iItem, activate.iSubItem);
       return true;
     }

@@ -52,7 +52,8 @@ class PlannerView : public ui::PlannerView, public MessageTarget {
   HWND window_ = nullptr, tabs_ = nullptr;
   std::array<HWND, 2> lists_{}, notes_{};
   std::vector<HWND> spanCaptions_;
-  std::array<ui::PlannerTable, 2> tables_;
+  std::array<ui::PlannerTable, 2> tables_;  // as the lists show them
+  std::array<bool, 2> rowHeaders_{};        // whose first column is the row headers
   std::array<int, 2> currentColumn_{};
   int dpi_;
   bool placed_ = false;
