@@ -45,8 +45,10 @@ TEST(WineWindow, ShowsTheFirstTitleAndTurnsItOnceASecond) {
   ASSERT_NE(at, cycle.end()) << seen[0].first;
   for (std::size_t i = 1; i < seen.size(); ++i)
     EXPECT_EQ(seen[i].first, cycle[(std::size_t(at - cycle.begin()) + i) % cycle.size()]);
-  // Three turns take three seconds: they come no faster than the timer's.
-  EXPECT_GE(seen[3].second - seen[0].second, std::chrono::milliseconds(2500));
+  // The first title was seen at any point of its second; between the first
+  // and the third change seen lie two turns, two seconds less what the
+  // polling lost: they come no faster than the timer's.
+  EXPECT_GE(seen[3].second - seen[1].second, std::chrono::milliseconds(1500));
   // xdotool reads the same name.
   EXPECT_FALSE(Tool({"xdotool", "getwindowname", program.Window()}).value_or("").empty());
 }
