@@ -157,7 +157,7 @@ void ComboBox::Place(int dpi) {
   const int itemHeight = int(SendMessageW(handle_, CB_GETITEMHEIGHT, 0, 0));
   SetWindowPos(handle_, nullptr, Scale(bounds_.Left, dpi), Scale(bounds_.Top, dpi),
                Scale(bounds_.Width, dpi), height + kVisibleItems * itemHeight + 2,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   RECT closed;
   GetWindowRect(handle_, &closed);
   const int field = int(SendMessageW(handle_, CB_GETITEMHEIGHT, WPARAM(-1), 0));

@@ -73,9 +73,10 @@ HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, 
   return child;
 }
 
+// Drawn anew where it lands: bits copied from where it was may be stale.
 void PlaceScaled(HWND window, const ui::Rect& b, int dpi) {
   SetWindowPos(window, nullptr, Scale(b.Left, dpi), Scale(b.Top, dpi), Scale(b.Width, dpi),
-               Scale(b.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+               Scale(b.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 }  // namespace w32
