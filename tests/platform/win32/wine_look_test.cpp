@@ -57,16 +57,20 @@ TEST(WineLook, TheSiteLinkTurnsBlueUnderThePointerAndBlackAfter) {
   EXPECT_TRUE(WaitFor([&] { return CountPixels(link, Blue) == 0; }));
 }
 
+// The caption's pure blue, not the lighter blues of a theme's pressed or
+// focused button.
+bool CaptionBlue(int red, int green, int blue) { return blue >= 200 && red <= 40 && green <= 80; }
+
 TEST(WineLook, ThePreviewButtonsCaptionIsBlueWhileTheMouseHoldsIt) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
   const Rect button = program.OnScreen(kPreviewButton);
-  EXPECT_EQ(CountPixels(button, Blue), 0);
+  EXPECT_EQ(CountPixels(button, CaptionBlue), 0);
   Tool({"xdotool", "mousemove", "--sync", std::to_string(button.Left + button.Width / 2),
         std::to_string(button.Top + button.Height / 2), "mousedown", "1"});
-  EXPECT_TRUE(WaitFor([&] { return CountPixels(button, Blue) > 0; }));
+  EXPECT_TRUE(WaitFor([&] { return CountPixels(button, CaptionBlue) > 0; }));
   Tool({"xdotool", "mouseup", "1"});
-  EXPECT_TRUE(WaitFor([&] { return CountPixels(button, Blue) == 0; }));
+  EXPECT_TRUE(WaitFor([&] { return CountPixels(button, CaptionBlue) == 0; }));
   // The release clicked it: the pane holds the preview.
   const Point pane = Pane(kOneUsartLayout);
   const std::optional<std::string> text = program.CopyTextAt(pane.X, pane.Y);
@@ -105,6 +109,25 @@ TEST(WineLook, AtOneAndAHalfTimesTheDpiTheDesignScales) {
   const Win32Window two = program.SettledAtWidth(1010);  // 673 x 1.5
   EXPECT_EQ(two.Outer.Width, 1010) << testing::PrintToString(two.Outer);
   EXPECT_EQ(two.Client.Height, 632);
+}
+
+TEST(WineLook, ACommaDecimalSymbolInTheRegionalSettingsShowsInTheListsAndThePreview) {
+  const ScratchPrefix prefix({{"reg", "add", R"(HKCU\Control Panel\International)", "/v",
+                               "sDecimal", "/t", "REG_SZ", "/d", ",", "/f"}});
+  ASSERT_TRUE(prefix.Made());
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  const Point crystal = CrystalText(kOneUsartLayout);
+  EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), "7,3728");
+  const Point preview = PreviewButton(kOneUsartLayout);
+  program.ClickAt(preview.X, preview.Y);
+  const Point pane = Pane(kOneUsartLayout);
+  const std::optional<std::string> text = program.CopyTextAt(pane.X, pane.Y);
+  ASSERT_TRUE(text);
+  ShownForm shown(NumberFormat{","});
+  headless::Of(shown.form.BitBtn1).Press();
+  EXPECT_EQ(Lines(*text), shown.form.Memo1->Lines());
+  EXPECT_FALSE(Program::ErrorBox());
 }
 
 }  // namespace

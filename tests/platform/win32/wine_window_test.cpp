@@ -45,8 +45,9 @@ TEST(WineWindow, ShowsTheFirstTitleAndTurnsItOnceASecond) {
   ASSERT_NE(at, cycle.end()) << seen[0].first;
   for (std::size_t i = 1; i < seen.size(); ++i)
     EXPECT_EQ(seen[i].first, cycle[(std::size_t(at - cycle.begin()) + i) % cycle.size()]);
-  // Three turns take three seconds: they come no faster than the timer's.
-  EXPECT_GE(seen[3].second - seen[0].second, std::chrono::milliseconds(2500));
+  // Two turns take two seconds: never less, whatever the load (a poll
+  // may see the first one late).
+  EXPECT_GE(seen[3].second - seen[1].second, std::chrono::milliseconds(1500));
   // xdotool reads the same name.
   EXPECT_FALSE(Tool({"xdotool", "getwindowname", program.Window()}).value_or("").empty());
 }
@@ -61,6 +62,16 @@ TEST(WineWindow, OuterWidthExactInBothLayoutsAndCentredAtFirst) {
   EXPECT_LT(first.Client.Width, first.Outer.Width);  // Windows' own frame
   // Wine draws the frame itself: the X window is the Win32 window.
   EXPECT_EQ(XGeometry(program.Window()), first.Outer);
+  // A fixed size, and no maximise, as Wine tells the window manager.
+  const std::string hints =
+      Tool({"xprop", "-id", program.Window(), "WM_NORMAL_HINTS", "_NET_WM_ALLOWED_ACTIONS"})
+          .value_or("");
+  const std::string size =
+      std::to_string(first.Outer.Width) + " by " + std::to_string(first.Outer.Height);
+  EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
+  EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+  EXPECT_NE(hints.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << hints;
+  EXPECT_EQ(hints.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << hints;
   // Centred on the 1920 x 1080 desktop.
   EXPECT_NEAR(first.Outer.Left, (1920 - first.Outer.Width) / 2, 1);
   EXPECT_NEAR(first.Outer.Top, (1080 - first.Outer.Height) / 2, 1);
