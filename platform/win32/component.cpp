@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/application.h"
+
 namespace w32 {
 
 namespace {
@@ -14,7 +16,12 @@ LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     RemoveWindowSubclass(window, SubclassProc, id);
     return DefSubclassProc(window, message, wParam, lParam);
   }
-  return (*reinterpret_cast<SubclassHandler*>(data))(window, message, wParam, lParam);
+  // Nothing of ours may unwind through Windows' frames.
+  LRESULT result = 0;
+  Application::Dispatch(window, [&] {
+    result = (*reinterpret_cast<SubclassHandler*>(data))(window, message, wParam, lParam);
+  });
+  return result;
 }
 
 // The control a parent's notification is about.
