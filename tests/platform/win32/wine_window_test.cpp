@@ -48,8 +48,11 @@ TEST(WineWindow, ShowsTheFirstTitleAndTurnsItOnceASecond) {
   // Two turns take two seconds: never less, whatever the load (a poll
   // may see the first one late).
   EXPECT_GE(seen[3].second - seen[1].second, std::chrono::milliseconds(1500));
-  // xdotool reads the same name.
-  EXPECT_FALSE(Tool({"xdotool", "getwindowname", program.Window()}).value_or("").empty());
+  // xdotool reads the names too.
+  const std::vector<std::string> name =
+      Lines(Tool({"xdotool", "getwindowname", program.Window()}).value_or(""));
+  ASSERT_EQ(name.size(), 1u);
+  EXPECT_NE(std::find(cycle.begin(), cycle.end(), name[0]), cycle.end()) << name[0];
 }
 
 TEST(WineWindow, OuterWidthExactInBothLayoutsAndCentredAtFirst) {
@@ -140,6 +143,34 @@ TEST(WineWindow, AvrGccCopyFromThePanesMenuAndItsKeysIsTheLinuxCopy) {
     EXPECT_EQ(Lines(*copy), Lines(expected.AvrGcc));
   }
   EXPECT_FALSE(Program::ErrorBox());
+}
+
+// Opens the pane's context menu and counts the black pixels of its last
+// item, ours: none while it is greyed. (Wine keeps a menu's items in the
+// program's own process, out of another's reach.)
+int BlackInTheLastItemOfThePanesMenu(const Program& program) {
+  const Point pane = Pane(kOneUsartLayout);
+  program.ClickAt(pane.X, pane.Y, 3);
+  std::vector<Win32Window> menus;
+  if (!WaitFor([&] { return !(menus = Probe("#32768")).empty(); })) return -1;
+  const Rect& menu = menus.front().Client;
+  // The last item's row: the bottom of the menu, inside its border.
+  const int row = 16 * menus.front().Dpi / 96;
+  const int black =
+      CountPixels({menu.Left + 4, menu.Top + menu.Height - row - 3, menu.Width - 8, row},
+                  [](int r, int g, int b) { return r < 40 && g < 40 && b < 40; });
+  Keys({"Escape"});
+  WaitFor([] { return Probe("#32768").empty(); });
+  return black;
+}
+
+TEST(WineWindow, ThePanesCopyForAvrGccIsGreyedUntilAPreview) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  EXPECT_EQ(BlackInTheLastItemOfThePanesMenu(program), 0);
+  const Point preview = PreviewButton(kOneUsartLayout);
+  program.ClickAt(preview.X, preview.Y);
+  EXPECT_GT(BlackInTheLastItemOfThePanesMenu(program), 20);
 }
 
 TEST(WineWindow, CrystalAbcShowsTheErrorBoxAndTheWindowGoesOn) {
