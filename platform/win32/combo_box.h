@@ -50,7 +50,7 @@ class ComboBox : public Component<ui::ComboBox> {
   void Changed();
 
   HWND edit_ = nullptr, list_ = nullptr, tip_ = nullptr;
-  bool quiet_ = 0;       // our own change under way: no notification is the user's
+  bool quiet_ = false;   // our own change under way: no notification is the user's
   bool typing_ = false;  // the edit under way inserts what the user typed
   bool dropped_ = false, picked_ = false;
   std::wstring shown_;  // the text as we last saw or set it

@@ -119,7 +119,33 @@ void PrintTo(const Rect& r, std::ostream* out) {
   *out << r.Width << "x" << r.Height << " at " << r.Left << "," << r.Top;
 }
 
+namespace {
+
+std::optional<std::string> RunTool(const std::vector<std::string>& command,
+                                   const std::string& input);
+
+}  // namespace
+
 std::optional<std::string> Tool(const std::vector<std::string>& command, const std::string& input) {
+  // WINE_TESTS_TRACE=1 writes each command and its time, for a slow step.
+  static const bool trace = std::getenv("WINE_TESTS_TRACE") != nullptr;
+  if (!trace) return RunTool(command, input);
+  const Clock::time_point start = Clock::now();
+  std::optional<std::string> output = RunTool(command, input);
+  std::string line;
+  for (const std::string& word : command) line += word + " ";
+  std::fprintf(
+      stderr, "%6lld ms %s%s\n",
+      (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
+          .count(),
+      line.c_str(), output ? "" : "(failed)");
+  return output;
+}
+
+namespace {
+
+std::optional<std::string> RunTool(const std::vector<std::string>& command,
+                                   const std::string& input) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return std::nullopt;
   const pid_t pid = fork();
@@ -158,6 +184,8 @@ std::optional<std::string> Tool(const std::vector<std::string>& command, const s
   if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return output;
 }
+
+}  // namespace
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
@@ -368,9 +396,16 @@ void Keys(const std::vector<std::string>& keys) {
 
 void Type(const std::string& text) { Tool({"xdotool", "type", "--delay", "60", text}); }
 
+void MoveMouse(int x, int y) {
+  // --sync waits for the pointer to move: not when it is there already.
+  const std::string at = Tool({"xdotool", "getmouselocation"}).value_or("");
+  if (at.rfind("x:" + std::to_string(x) + " y:" + std::to_string(y) + " ", 0) != 0)
+    Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void ClickScreen(int x, int y, int button, int count) {
-  Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat",
-        std::to_string(count), std::to_string(button)});
+  MoveMouse(x, y);
+  Tool({"xdotool", "click", "--repeat", std::to_string(count), std::to_string(button)});
 }
 
 std::string FindWindow(const std::string& nameRegex) {

@@ -121,6 +121,8 @@ bool SetClipboardText(const std::string& text);
 void Keys(const std::vector<std::string>& keys);
 // Types text into the focused window.
 void Type(const std::string& text);
+// Moves the pointer to a point of the screen.
+void MoveMouse(int x, int y);
 // Moves the pointer to a point of the screen and clicks button there
 // (1 left, 3 right) count times.
 void ClickScreen(int x, int y, int button = 1, int count = 1);

@@ -50,10 +50,9 @@ TEST(WineLook, TheSiteLinkTurnsBlueUnderThePointerAndBlackAfter) {
   ASSERT_TRUE(program.Shown());
   const Rect link = program.OnScreen(kSiteLink);
   EXPECT_EQ(CountPixels(link, Blue), 0);
-  Tool({"xdotool", "mousemove", "--sync", std::to_string(link.Left + 20),
-        std::to_string(link.Top + 8)});
+  MoveMouse(link.Left + 20, link.Top + 8);
   EXPECT_TRUE(WaitFor([&] { return CountPixels(link, Blue) > 0; }));
-  Tool({"xdotool", "mousemove", "--sync", "5", "5"});
+  MoveMouse(5, 5);
   EXPECT_TRUE(WaitFor([&] { return CountPixels(link, Blue) == 0; }));
 }
 
@@ -66,8 +65,8 @@ TEST(WineLook, ThePreviewButtonsCaptionIsBlueWhileTheMouseHoldsIt) {
   ASSERT_TRUE(program.Shown());
   const Rect button = program.OnScreen(kPreviewButton);
   EXPECT_EQ(CountPixels(button, CaptionBlue), 0);
-  Tool({"xdotool", "mousemove", "--sync", std::to_string(button.Left + button.Width / 2),
-        std::to_string(button.Top + button.Height / 2), "mousedown", "1"});
+  MoveMouse(button.Left + button.Width / 2, button.Top + button.Height / 2);
+  Tool({"xdotool", "mousedown", "1"});
   EXPECT_TRUE(WaitFor([&] { return CountPixels(button, CaptionBlue) > 0; }));
   Tool({"xdotool", "mouseup", "1"});
   EXPECT_TRUE(WaitFor([&] { return CountPixels(button, CaptionBlue) == 0; }));

@@ -173,6 +173,24 @@ TEST(WineWindow, ThePanesCopyForAvrGccIsGreyedUntilAPreview) {
   EXPECT_GT(BlackInTheLastItemOfThePanesMenu(program), 20);
 }
 
+TEST(WineWindow, TypingCompletesInAnyCaseAndDeletingNever) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  const Point mcu = McuText(kOneUsartLayout);
+  program.ClickAt(mcu.X, mcu.Y);
+  Keys({"ctrl+a"});
+  Type("atmega3");
+  EXPECT_EQ(program.CopyTextAt(mcu.X, mcu.Y), "ATMega32");
+  // "1" completes to "1200", its "200" selected: Backspace deletes that.
+  const Point baud = Baud0Text();
+  program.ClickAt(baud.X, baud.Y);
+  Keys({"ctrl+a"});
+  Type("1");
+  Keys({"BackSpace"});
+  EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), "1");
+  EXPECT_FALSE(Program::ErrorBox());
+}
+
 TEST(WineWindow, CrystalAbcShowsTheErrorBoxAndTheWindowGoesOn) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
