@@ -142,11 +142,15 @@ int PlannerView::TableOf(HWND window) const {
 
 void PlannerView::ShowPage(int table) {
   if (table < 0) table = 0;
+  // The keys go on to the list shown: hiding the other takes its focus.
+  const HWND focus = GetFocus();
+  const bool inList = focus && (focus == lists_[0] || focus == lists_[1]);
   for (int t : {0, 1}) {
     ShowWindow(lists_[t], t == table ? SW_SHOW : SW_HIDE);
     ShowWindow(notes_[t], t == table && !tables_[t].Note.empty() ? SW_SHOW : SW_HIDE);
   }
   for (HWND caption : spanCaptions_) ShowWindow(caption, table == 0 ? SW_SHOW : SW_HIDE);
+  if (inList) SetFocus(lists_[table]);
   Layout();
 }
 
