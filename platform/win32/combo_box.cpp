@@ -122,15 +122,15 @@ void ComboBox::SetToolTip(const std::string& text) {
     const int dpi = DpiOfHandle();
     SendMessageW(tip_, WM_SETFONT, WPARAM(DesignFont(dpi)), FALSE);
     SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, Scale(kToolTipWidth, dpi));
-    // The pointer rests on the edit part or on the arrow.
-    for (HWND part : {edit_, handle_}) {
-      tool.uId = UINT_PTR(part);
+    // The pointer rests on the edit field or on the arrow.
+    for (HWND window : {edit_, handle_}) {
+      tool.uId = UINT_PTR(window);
       SendMessageW(tip_, TTM_ADDTOOLW, 0, LPARAM(&tool));
     }
     return;
   }
-  for (HWND part : {edit_, handle_}) {
-    tool.uId = UINT_PTR(part);
+  for (HWND window : {edit_, handle_}) {
+    tool.uId = UINT_PTR(window);
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, LPARAM(&tool));
   }
 }

@@ -10,11 +10,11 @@
 
 namespace w32 {
 
-// COMBOBOX with CBS_DROPDOWN: an edit part over a list, 8 items visible.
+// COMBOBOX with CBS_DROPDOWN: an edit field over a list, 8 items visible.
 // OnChange runs for the user's picks (arrow keys or the wheel on the closed
 // box, a choice from the open list) and edits, never for a text or an item
 // set from code. Typing completes to the first item that begins with the
-// typed text, in any case, the completed part selected; deleting never
+// typed text, in any case, the completion selected; deleting never
 // completes.
 class ComboBox : public Component<ui::ComboBox> {
  public:

@@ -56,7 +56,7 @@ MessageTarget* TargetOf(HWND window) {
 bool RouteToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   HWND source = SourceOf(message, lParam);
   MessageTarget* target = TargetOf(source);
-  // A combo box passes on the colours its edit part asks for.
+  // A combo box passes on the colours its edit field asks for.
   if (!target && message == WM_CTLCOLOREDIT && source) target = TargetOf(GetParent(source));
   return target && target->Reflected(message, wParam, lParam, result);
 }

@@ -20,7 +20,7 @@ const Rect kPreviewButton{kOneUsartLayout.PreviewLeft, 384, 73, 25};
 TEST(WineLook, TheWindowCarriesTheIconBigAndSmall) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  // xprop reads a long property only in part unless told its length.
+  // xprop cuts a long property short unless told its length.
   const std::string icons =
       Tool({"xprop", "-len", "100000000", "-id", program.Window(), "_NET_WM_ICON"}).value_or("");
   for (int size : {16, 32}) {

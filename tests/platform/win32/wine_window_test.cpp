@@ -87,7 +87,7 @@ TEST(WineWindow, OuterWidthExactInBothLayoutsAndCentredAtFirst) {
   EXPECT_EQ(two.Outer.Top, first.Outer.Top);
   EXPECT_EQ(XGeometry(program.Window()), two.Outer);
 
-  // Back to a one-USART part with the arrow key in the MCU box.
+  // Back to a one-USART MCU with the arrow key in the MCU box.
   Keys({"Up", "Up"});  // ATMega64, ATMega32
   EXPECT_EQ(program.SettledAtWidth(kOneUsartLayout.OuterWidth).Outer.Width,
             kOneUsartLayout.OuterWidth);
