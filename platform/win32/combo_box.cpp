@@ -122,15 +122,15 @@ void ComboBox::SetToolTip(const std::string& text) {
     const int dpi = DpiOfHandle();
     SendMessageW(tip_, WM_SETFONT, WPARAM(DesignFont(dpi)), FALSE);
     SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, Scale(kToolTipWidth, dpi));
-    // The pointer rests on the edit part or on the arrow.
-    for (HWND part : {edit_, handle_}) {
-      tool.uId = UINT_PTR(part);
+    // The pointer rests on the edit field or on the arrow.
+    for (HWND window : {edit_, handle_}) {
+      tool.uId = UINT_PTR(window);
       SendMessageW(tip_, TTM_ADDTOOLW, 0, LPARAM(&tool));
     }
     return;
   }
-  for (HWND part : {edit_, handle_}) {
-    tool.uId = UINT_PTR(part);
+  for (HWND window : {edit_, handle_}) {
+    tool.uId = UINT_PTR(window);
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, LPARAM(&tool));
   }
 }
@@ -157,7 +157,7 @@ void ComboBox::Place(int dpi) {
   const int itemHeight = int(SendMessageW(handle_, CB_GETITEMHEIGHT, 0, 0));
   SetWindowPos(handle_, nullptr, Scale(bounds_.Left, dpi), Scale(bounds_.Top, dpi),
                Scale(bounds_.Width, dpi), height + kVisibleItems * itemHeight + 2,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   RECT closed;
   GetWindowRect(handle_, &closed);
   const int field = int(SendMessageW(handle_, CB_GETITEMHEIGHT, WPARAM(-1), 0));

@@ -10,11 +10,11 @@
 
 namespace w32 {
 
-// COMBOBOX with CBS_DROPDOWN: an edit part over a list, 8 items visible.
+// COMBOBOX with CBS_DROPDOWN: an edit field over a list, 8 items visible.
 // OnChange runs for the user's picks (arrow keys or the wheel on the closed
 // box, a choice from the open list) and edits, never for a text or an item
 // set from code. Typing completes to the first item that begins with the
-// typed text, in any case, the completed part selected; deleting never
+// typed text, in any case, the completion selected; deleting never
 // completes.
 class ComboBox : public Component<ui::ComboBox> {
  public:
@@ -51,7 +51,7 @@ class ComboBox : public Component<ui::ComboBox> {
   void Changed();
 
   HWND edit_ = nullptr, list_ = nullptr, tip_ = nullptr;
-  bool quiet_ = 0;       // our own change under way: no notification is the user's
+  bool quiet_ = false;   // our own change under way: no notification is the user's
   bool typing_ = false;  // the edit under way inserts what the user typed
   bool dropped_ = false, picked_ = false;
   std::wstring shown_;  // the text as we last saw or set it

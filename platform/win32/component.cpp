@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/application.h"
+
 namespace w32 {
 
 namespace {
@@ -14,7 +16,12 @@ LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     RemoveWindowSubclass(window, SubclassProc, id);
     return DefSubclassProc(window, message, wParam, lParam);
   }
-  return (*reinterpret_cast<SubclassHandler*>(data))(window, message, wParam, lParam);
+  // Nothing of ours may unwind through Windows' frames.
+  LRESULT result = 0;
+  Application::Dispatch(window, [&] {
+    result = (*reinterpret_cast<SubclassHandler*>(data))(window, message, wParam, lParam);
+  });
+  return result;
 }
 
 // The control a parent's notification is about.
@@ -49,7 +56,7 @@ MessageTarget* TargetOf(HWND window) {
 bool RouteToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   HWND source = SourceOf(message, lParam);
   MessageTarget* target = TargetOf(source);
-  // A combo box passes on the colours its edit part asks for.
+  // A combo box passes on the colours its edit field asks for.
   if (!target && message == WM_CTLCOLOREDIT && source) target = TargetOf(GetParent(source));
   return target && target->Reflected(message, wParam, lParam, result);
 }
@@ -73,9 +80,10 @@ HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, 
   return child;
 }
 
+// Drawn anew where it lands: bits copied from where it was may be stale.
 void PlaceScaled(HWND window, const ui::Rect& b, int dpi) {
   SetWindowPos(window, nullptr, Scale(b.Left, dpi), Scale(b.Top, dpi), Scale(b.Width, dpi),
-               Scale(b.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+               Scale(b.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 }  // namespace w32

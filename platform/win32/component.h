@@ -55,7 +55,7 @@ class Focusable {
   virtual ~Focusable() = default;
   // Takes the focus as Tab gives it: an edit's text all selected.
   virtual void TakeFocus() = 0;
-  // Whether focus (GetFocus()) is this control or a part of it.
+  // Whether focus (GetFocus()) is this control or a window within it.
   virtual bool HoldsFocus(HWND focus) const = 0;
   virtual bool CanTakeFocus() const = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/win32/application.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/fonts.h"
+#include "platform/win32/placement.h"
 #include "platform/win32/planner_table.h"
 #include "platform/win32/text.h"
 
@@ -17,6 +18,7 @@ namespace {
 constexpr wchar_t kClass[] = L"usartcfg.Planner";
 // Design pixels.
 constexpr int kWidth = 720, kHeight = 520, kMargin = 8, kGap = 4, kSpanHeight = 20;
+constexpr int kTipWidth = 480;  // a tip's lines break only at its newlines
 
 void RegisterClassOnce() {
   static const bool registered = [] {
@@ -74,6 +76,20 @@ PlannerView::PlannerView(HWND owner, const std::string& title,
     tab.pszText = const_cast<wchar_t*>(caption);
     TabCtrl_InsertItem(tabs_, TabCtrl_GetItemCount(tabs_), &tab);
   }
+  // One tooltip for each list; it asks for the text of the cell under the
+  // pointer when it shows.
+  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, Instance(), nullptr);
+  for (HWND list : lists_) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = UINT_PTR(list);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, LPARAM(&tool));
+  }
   ApplyDpi();
   ShowPage(0);
 }
@@ -127,11 +143,15 @@ int PlannerView::TableOf(HWND window) const {
 
 void PlannerView::ShowPage(int table) {
   if (table < 0) table = 0;
+  // The keys go on to the list shown: hiding the other takes its focus.
+  const HWND focus = GetFocus();
+  const bool inList = focus && (focus == lists_[0] || focus == lists_[1]);
   for (int t : {0, 1}) {
     ShowWindow(lists_[t], t == table ? SW_SHOW : SW_HIDE);
     ShowWindow(notes_[t], t == table && !tables_[t].Note.empty() ? SW_SHOW : SW_HIDE);
   }
   for (HWND caption : spanCaptions_) ShowWindow(caption, table == 0 ? SW_SHOW : SW_HIDE);
+  if (inList) SetFocus(lists_[table]);
   Layout();
 }
 
@@ -192,6 +212,8 @@ void PlannerView::PlaceSpanCaptions() {
 
 void PlannerView::ApplyDpi() {
   const HFONT font = DesignFont(dpi_);
+  SendMessageW(tip_, WM_SETFONT, WPARAM(font), FALSE);
+  SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, Scale(kTipWidth, dpi_));
   for (HWND child : {tabs_, notes_[0], notes_[1], lists_[0], lists_[1]})
     SendMessageW(child, WM_SETFONT, WPARAM(font), TRUE);
   for (HWND caption : spanCaptions_) SendMessageW(caption, WM_SETFONT, WPARAM(font), TRUE);
@@ -200,44 +222,14 @@ void PlannerView::ApplyDpi() {
   Layout();
 }
 
-// Beside the form on the first side with room for the whole window: right,
-// left, below, above. Where none has, the roomiest side, the window cut to it.
 void PlannerView::PlaceBesideOwner() {
   RECT form;
   GetWindowRect(owner_, &form);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor);
-  const RECT work = monitor.rcWork;
-  const int width = std::min(Scale(kWidth, dpi_), Width(work));
-  const int height = std::min(Scale(kHeight, dpi_), Height(work));
-  const auto clamp = [](int value, int low, int high) {
-    return std::max(low, std::min(value, high));
-  };
-  const int y = clamp(form.top, work.top, work.bottom - height);
-  const int x = clamp(form.left, work.left, work.right - width);
-  struct Side {
-    int room, across;  // across: the window's extent along the form's edge
-    bool horizontal;
-  };
-  const Side sides[] = {{int(work.right - form.right), height, true},
-                        {int(form.left - work.left), height, true},
-                        {int(work.bottom - form.bottom), width, false},
-                        {int(form.top - work.top), width, false}};
-  int chosen = -1;
-  for (int i = 0; i < 4 && chosen < 0; ++i)
-    if (sides[i].room >= (sides[i].horizontal ? width : height)) chosen = i;
-  if (chosen < 0) {
-    long best = -1;
-    for (int i = 0; i < 4; ++i) {
-      const long area = long(std::max(0, sides[i].room)) * sides[i].across;
-      if (area > best) best = area, chosen = i;
-    }
-  }
-  const int w = sides[chosen].horizontal ? std::min(width, sides[chosen].room) : width;
-  const int h = sides[chosen].horizontal ? height : std::min(height, sides[chosen].room);
-  const POINT corner[] = {{form.right, y}, {form.left - w, y}, {x, form.bottom}, {x, form.top - h}};
-  SetWindowPos(window_, nullptr, corner[chosen].x, corner[chosen].y, w, h,
+  const RECT at = PlaceBeside(form, monitor.rcWork, Scale(kWidth, dpi_), Scale(kHeight, dpi_));
+  SetWindowPos(window_, nullptr, at.left, at.top, Width(at), Height(at),
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -288,6 +280,15 @@ LRESULT PlannerView::ListMessage(int table, HWND list, UINT message, WPARAM wPar
     if (header.hwndFrom == ListView_GetHeader(list) && header.code == NM_CUSTOMDRAW)
       return DrawPlannerHeader(tables_[table], reinterpret_cast<NMCUSTOMDRAW&>(header), dpi_);
   }
+  if (message == WM_MOUSEMOVE) {
+    // Another cell: the tip that shows goes, and the next asks anew.
+    const std::pair<int, int> cell =
+        CellAt(list, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+    if (cell != tipCell_[table]) {
+      tipCell_[table] = cell;
+      SendMessageW(tip_, TTM_POP, 0, 0);
+    }
+  }
   const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
   // The captions follow the columns as they scroll or change width.
   if (table == 0 && (message == WM_HSCROLL || message == WM_NOTIFY || message == WM_KEYDOWN ||
@@ -296,7 +297,34 @@ LRESULT PlannerView::ListMessage(int table, HWND list, UINT message, WPARAM wPar
   return result;
 }
 
+std::pair<int, int> PlannerView::CellAt(HWND list, POINT at) {
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  if (ListView_SubItemHitTest(list, &hit) < 0 || hit.iItem < 0) return {-1, -1};
+  return {hit.iItem, hit.iSubItem};
+}
+
+// The text of the cell under the pointer; none where it has none.
+std::wstring* PlannerView::CellTip(int table) {
+  POINT at;
+  GetCursorPos(&at);
+  ScreenToClient(lists_[table], &at);
+  const auto [row, column] = CellAt(lists_[table], at);
+  const auto& rows = tables_[table].Rows;
+  if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(rows[row].size()))
+    return nullptr;
+  tipText_ = WindowsLines(rows[row][column].ToolTip);
+  return &tipText_;
+}
+
 bool PlannerView::Notified(const NMHDR& header, LRESULT& result) {
+  if (header.hwndFrom == tip_ && header.code == TTN_GETDISPINFOW) {
+    auto& info = reinterpret_cast<NMTTDISPINFOW&>(const_cast<NMHDR&>(header));
+    const int table = TableOf(reinterpret_cast<HWND>(header.idFrom));
+    std::wstring* text = table >= 0 ? CellTip(table) : nullptr;
+    info.lpszText = text ? text->data() : const_cast<wchar_t*>(L"");
+    return true;
+  }
   if (header.hwndFrom == tabs_ && header.code == TCN_SELCHANGE) {
     ShowPage(TabCtrl_GetCurSel(tabs_));
     return true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/component.h"
@@ -38,6 +39,9 @@ class PlannerView : public ui::PlannerView, public MessageTarget {
   LRESULT ListMessage(int table, HWND list, UINT message, WPARAM wParam, LPARAM lParam);
   bool Notified(const NMHDR& header, LRESULT& result);
   int TableOf(HWND window) const;
+  // The row and column of a list's cell at a point of the list; -1 where none.
+  static std::pair<int, int> CellAt(HWND list, POINT at);
+  std::wstring* CellTip(int table);
   void ShowPage(int table);
   void Layout();
   void PlaceSpanCaptions();
@@ -52,6 +56,9 @@ class PlannerView : public ui::PlannerView, public MessageTarget {
   HWND window_ = nullptr, tabs_ = nullptr;
   std::array<HWND, 2> lists_{}, notes_{};
   std::vector<HWND> spanCaptions_;
+  HWND tip_ = nullptr;  // the cells' tooltips
+  std::array<std::pair<int, int>, 2> tipCell_{{{-1, -1}, {-1, -1}}};
+  std::wstring tipText_;
   std::array<ui::PlannerTable, 2> tables_;  // as the lists show them
   std::array<bool, 2> rowHeaders_{};        // whose first column is the row headers
   std::array<int, 2> currentColumn_{};

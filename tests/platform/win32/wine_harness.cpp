@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // What the tests' prefix needs before the program first runs in it.
-const std::vector<std::vector<std::string>> kPrefixSettings{
+const std::vector<PrefixSetting> kPrefixSettings{
     // The Chinese faces the program asks for, drawn by the font the Linux
     // program depends on.
     {"reg", "add", R"(HKCU\Software\Wine\Fonts\Replacements)", "/v", "Microsoft YaHei", "/t",
@@ -84,22 +86,29 @@ std::unique_ptr<Child>& Openbox() {
   return openbox;
 }
 
+// Makes a prefix at path with the tests' settings and extra; WINEPREFIX
+// must name it.
+bool InitPrefix(const std::filesystem::path& path, const std::vector<PrefixSetting>& extra = {}) {
+  std::filesystem::remove_all(path);
+  if (!Tool({"wineboot", "--init"})) return false;
+  std::vector<PrefixSetting> settings = kPrefixSettings;
+  settings.insert(settings.end(), extra.begin(), extra.end());
+  for (const PrefixSetting& setting : settings) {
+    std::vector<std::string> command{Wine()};
+    command.insert(command.end(), setting.begin(), setting.end());
+    if (!Tool(command)) return false;
+  }
+  EndWine();  // the registry is written out when the server goes
+  return true;
+}
+
 void MakePrefix() {
   const std::filesystem::path prefix = WINE_PREFIX;
   const std::filesystem::path made = prefix / ".made";
   const int lock = open((prefix.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
   flock(lock, LOCK_EX);
-  if (!std::filesystem::exists(made)) {
-    std::filesystem::remove_all(prefix);
-    Tool({"wineboot", "--init"});
-    for (const auto& setting : kPrefixSettings) {
-      std::vector<std::string> command{Wine()};
-      command.insert(command.end(), setting.begin(), setting.end());
-      Tool(command);
-    }
-    EndWine();  // the registry is written out when the server goes
+  if (!std::filesystem::exists(made) && InitPrefix(prefix))
     std::ofstream(made.string()) << "made by the wine tests\n";
-  }
   flock(lock, LOCK_UN);
   close(lock);
 }
@@ -110,7 +119,33 @@ void PrintTo(const Rect& r, std::ostream* out) {
   *out << r.Width << "x" << r.Height << " at " << r.Left << "," << r.Top;
 }
 
+namespace {
+
+std::optional<std::string> RunTool(const std::vector<std::string>& command,
+                                   const std::string& input);
+
+}  // namespace
+
 std::optional<std::string> Tool(const std::vector<std::string>& command, const std::string& input) {
+  // WINE_TESTS_TRACE=1 writes each command and its time, for a slow step.
+  static const bool trace = std::getenv("WINE_TESTS_TRACE") != nullptr;
+  if (!trace) return RunTool(command, input);
+  const Clock::time_point start = Clock::now();
+  std::optional<std::string> output = RunTool(command, input);
+  std::string line;
+  for (const std::string& word : command) line += word + " ";
+  std::fprintf(
+      stderr, "%6lld ms %s%s\n",
+      (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
+          .count(),
+      line.c_str(), output ? "" : "(failed)");
+  return output;
+}
+
+namespace {
+
+std::optional<std::string> RunTool(const std::vector<std::string>& command,
+                                   const std::string& input) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return std::nullopt;
   const pid_t pid = fork();
@@ -149,6 +184,8 @@ std::optional<std::string> Tool(const std::vector<std::string>& command, const s
   if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return output;
 }
+
+}  // namespace
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
@@ -263,6 +300,45 @@ void EndWine() {
   Tool({"wineserver", "-w"});
 }
 
+ScratchPrefix::ScratchPrefix(const std::vector<PrefixSetting>& extra) {
+  char folder[] = "/tmp/usartcfg-wine-XXXXXX";
+  if (!mkdtemp(folder)) return;
+  folder_ = folder;
+  path_ = folder_ + "/prefix";
+  EndWine();  // the build prefix's server
+  setenv("WINEPREFIX", path_.c_str(), 1);
+  made_ = InitPrefix(path_, extra);
+}
+
+ScratchPrefix::~ScratchPrefix() {
+  EndWine();
+  if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  setenv("WINEPREFIX", WINE_PREFIX, 1);
+}
+
+int CountPixels(const Rect& r, const std::function<bool(int, int, int)>& match) {
+  // "12,3: (255,0,0)  #FF0000  red", a line a pixel.
+  const std::optional<std::string> pixels =
+      Tool({"import", "-window", "root", "-crop",
+            std::to_string(r.Width) + "x" + std::to_string(r.Height) + "+" +
+                std::to_string(r.Left) + "+" + std::to_string(r.Top),
+            "-depth", "8", "txt:-"});
+  if (!pixels) return -1;
+  int count = 0;
+  for (const std::string& line : Lines(*pixels)) {
+    const std::size_t open = line.find(": (");
+    if (open == std::string::npos) continue;
+    int red = 0, green = 0, blue = 0;
+    if (std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &red, &green, &blue) == 3 &&
+        match(red, green, blue))
+      ++count;
+  }
+  return count;
+}
+
+bool Red(int red, int green, int blue) { return red >= 150 && red - std::max(green, blue) >= 80; }
+bool Blue(int red, int green, int blue) { return blue >= 150 && blue - std::max(red, green) >= 80; }
+
 std::vector<Win32Window> Probe(const std::string& windowClass) {
   std::vector<Win32Window> windows;
   const std::optional<std::string> report = Tool({Wine(), WIN32_PROBE, windowClass});
@@ -320,9 +396,16 @@ void Keys(const std::vector<std::string>& keys) {
 
 void Type(const std::string& text) { Tool({"xdotool", "type", "--delay", "60", text}); }
 
+void MoveMouse(int x, int y) {
+  // --sync waits for the pointer to move: not when it is there already.
+  const std::string at = Tool({"xdotool", "getmouselocation"}).value_or("");
+  if (at.rfind("x:" + std::to_string(x) + " y:" + std::to_string(y) + " ", 0) != 0)
+    Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void ClickScreen(int x, int y, int button, int count) {
-  Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat",
-        std::to_string(count), std::to_string(button)});
+  MoveMouse(x, y);
+  Tool({"xdotool", "click", "--repeat", std::to_string(count), std::to_string(button)});
 }
 
 std::string FindWindow(const std::string& nameRegex) {
@@ -405,9 +488,21 @@ Win32Window Program::SettledAtWidth(int outerWidth) const {
   return SettledForm();
 }
 
-void Program::ClickAt(int x, int y, int button, int count) const {
+std::pair<int, int> Program::OnScreen(int x, int y) const {
   const Win32Window form = SettledForm();
-  ClickScreen(form.Client.Left + x, form.Client.Top + y, button, count);
+  const int dpi = form.Dpi ? form.Dpi : 96;
+  return {form.Client.Left + x * dpi / 96, form.Client.Top + y * dpi / 96};
+}
+
+Rect Program::OnScreen(const Rect& r) const {
+  const auto [left, top] = OnScreen(r.Left, r.Top);
+  const auto [right, bottom] = OnScreen(r.Left + r.Width, r.Top + r.Height);
+  return {left, top, right - left, bottom - top};
+}
+
+void Program::ClickAt(int x, int y, int button, int count) const {
+  const auto [left, top] = OnScreen(x, y);
+  ClickScreen(left, top, button, count);
   WaitFor([this] {
     const std::optional<std::string> active = Tool({"xdotool", "getactivewindow"});
     return active && Lines(*active) == std::vector<std::string>{window_};

@@ -71,6 +71,27 @@ void StopDesktop();
 // Ends every program of the prefix and waits for Wine's server to go.
 void EndWine();
 
+// A setting for a prefix, as arguments to wine ("reg", "add", ...).
+using PrefixSetting = std::vector<std::string>;
+
+// A Wine prefix of the test's own, made afresh with the tests' settings and
+// then extra, in a scratch folder; WINEPREFIX names it while it lives, and
+// the build's prefix again afterwards.
+class ScratchPrefix {
+ public:
+  explicit ScratchPrefix(const std::vector<PrefixSetting>& extra = {});
+  ~ScratchPrefix();
+  ScratchPrefix(const ScratchPrefix&) = delete;
+  ScratchPrefix& operator=(const ScratchPrefix&) = delete;
+
+  const std::string& Path() const { return path_; }
+  bool Made() const { return made_; }
+
+ private:
+  std::string folder_, path_;
+  bool made_ = false;
+};
+
 // What win32_probe.exe reports of a visible top-level Win32 window.
 struct Win32Window {
   std::string Handle;  // "0x1234"
@@ -83,6 +104,13 @@ struct Win32Window {
 // The visible top-level windows of a Win32 class ("usartcfg.Form", "#32770").
 std::vector<Win32Window> Probe(const std::string& windowClass);
 
+// The pixels of a rectangle of the screen that match, as the user sees them.
+int CountPixels(const Rect& onScreen,
+                const std::function<bool(int red, int green, int blue)>& match);
+// A red or blue, or a tint of it (small text is drawn half into the white).
+bool Red(int red, int green, int blue);
+bool Blue(int red, int green, int blue);
+
 // The clipboard as X clients see it; nothing when no client owns it.
 std::optional<std::string> ClipboardText();
 // Puts text on the clipboard from another client (xclip) and waits until
@@ -93,6 +121,8 @@ bool SetClipboardText(const std::string& text);
 void Keys(const std::vector<std::string>& keys);
 // Types text into the focused window.
 void Type(const std::string& text);
+// Moves the pointer to a point of the screen.
+void MoveMouse(int x, int y);
 // Moves the pointer to a point of the screen and clicks button there
 // (1 left, 3 right) count times.
 void ClickScreen(int x, int y, int button = 1, int count = 1);
@@ -117,6 +147,11 @@ class Program {
   Win32Window SettledForm() const;
   Win32Window SettledAtWidth(int outerWidth) const;
 
+  // A point of the client area in design pixels, on the screen at the
+  // window's DPI.
+  std::pair<int, int> OnScreen(int x, int y) const;
+  // A rectangle of the client area in design pixels, on the screen.
+  Rect OnScreen(const Rect& inClient) const;
   // Clicks at a point of the client area; waits until the window is active.
   void ClickAt(int x, int y, int button = 1, int count = 1) const;
   // Whether Wine shows the error box (a #32770 dialog captioned "usartcfg").

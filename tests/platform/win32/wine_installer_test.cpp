@@ -1,6 +1,7 @@
 // The Windows installer (cpack -G NSIS) under a Wine prefix of its own.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,37 +24,31 @@ bool Holds(const fs::path& folder, const std::string& name) {
 const char kUninstallKey[] = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\usartcfg)";
 
 TEST(WineInstaller, InstallsSilentlyStartsAndUninstallsSilently) {
-  const fs::path scratch =
-      fs::temp_directory_path() / ("usartcfg-installer-" + std::to_string(getpid()));
-  fs::remove_all(scratch);
-  fs::create_directories(scratch);
+  char made[] = "/tmp/usartcfg-installer-XXXXXX";
+  ASSERT_TRUE(mkdtemp(made));
+  const fs::path package = made;
   struct Cleanup {
     fs::path folder;
-    ~Cleanup() {
-      EndWine();
-      fs::remove_all(folder);
-    }
-  } cleanup{scratch};
+    ~Cleanup() { fs::remove_all(folder); }
+  } cleanup{package};
 
   // The installer from this build, as cpack makes it.
   ASSERT_TRUE(Tool({"cpack", "-G", "NSIS", "--config", WINDOWS_BUILD "/CPackConfig.cmake", "-B",
-                    (scratch / "package").string()}));
-  const fs::path installer = scratch / "package" / "usartcfg-1.0.0-win64.exe";
+                    package.string()}));
+  const fs::path installer = package / "usartcfg-1.0.0-win64.exe";
   ASSERT_TRUE(fs::exists(installer));
 
   // A prefix of its own, so that nothing of the install stays behind.
-  EndWine();
-  const fs::path prefix = scratch / "prefix";
-  setenv("WINEPREFIX", prefix.c_str(), 1);
-  ASSERT_TRUE(Tool({"wineboot", "--init"}));
-
+  const ScratchPrefix prefix;
+  ASSERT_TRUE(prefix.Made());
   ASSERT_TRUE(Tool({"wine", installer.string(), "/S"}));
-  const fs::path drive = prefix / "drive_c";
+  const fs::path drive = fs::path(prefix.Path()) / "drive_c";
   const fs::path folder = drive / "Program Files" / "usartcfg";
+  const fs::path startMenu = drive / "ProgramData" / "Microsoft" / "Windows" / "Start Menu";
   EXPECT_TRUE(fs::exists(folder / "bin" / "usartcfg.exe"));
   EXPECT_TRUE(fs::exists(folder / "Uninstall.exe"));
-  EXPECT_TRUE(
-      Holds(drive / "ProgramData" / "Microsoft" / "Windows" / "Start Menu", "usartcfg.lnk"));
+  EXPECT_TRUE(Holds(startMenu, "usartcfg.lnk"));
+  // The entry of the installed programs list.
   const std::optional<std::string> entry = Tool({"wine", "reg", "query", kUninstallKey});
   ASSERT_TRUE(entry);
   EXPECT_NE(entry->find("DisplayName"), std::string::npos) << *entry;
@@ -65,13 +60,11 @@ TEST(WineInstaller, InstallsSilentlyStartsAndUninstallsSilently) {
   }
 
   // The uninstaller runs a copy of itself and returns at once: its work is
-  // seen done when the folder has gone.
+  // seen done when the program, the entry and the shortcut have gone.
   ASSERT_TRUE(Tool({"wine", (folder / "Uninstall.exe").string(), "/S"}));
   EXPECT_TRUE(WaitFor([&] { return !fs::exists(folder / "bin" / "usartcfg.exe"); }));
   EXPECT_TRUE(WaitFor([&] { return !Tool({"wine", "reg", "query", kUninstallKey}); }));
-  EXPECT_FALSE(
-      Holds(drive / "ProgramData" / "Microsoft" / "Windows" / "Start Menu", "usartcfg.lnk"));
-  setenv("WINEPREFIX", WINE_PREFIX, 1);
+  EXPECT_TRUE(WaitFor([&] { return !Holds(startMenu, "usartcfg.lnk"); }));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(WinePlanner, OpensFromTheBaudBoxMenuBesideTheWindowAndAppliesARow) {
   EXPECT_FALSE(Program::ErrorBox());
 }
 
-TEST(WinePlanner, ReturnOnARowAppliesIt) {
+TEST(WinePlanner, ReturnOnARowAppliesItOnBothTabs) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
   const Point baud = Baud0Text();
@@ -82,9 +82,14 @@ TEST(WinePlanner, ReturnOnARowAppliesIt) {
   Keys({"Up", "Return"});
   ASSERT_TRUE(WaitFor([] { return Planner().has_value(); }));
   // The current row is the box's rate, 9600; the one below is 14400.
-  Keys({"Down", "Return", "Escape"});
+  Keys({"Down", "Return"});
+  // On "晶振" the current row is the crystal, 7.3728, in the rate's column;
+  // the one below is 8.0000.
+  Keys({"ctrl+Tab", "Down", "Return", "Escape"});
   ASSERT_TRUE(WaitFor([] { return !Planner(); }));
   EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), "14400");
+  const Point crystal = CrystalText(kOneUsartLayout);
+  EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), "8.0000");
   EXPECT_FALSE(Program::ErrorBox());
 }
 

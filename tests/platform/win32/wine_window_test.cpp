@@ -45,12 +45,14 @@ TEST(WineWindow, ShowsTheFirstTitleAndTurnsItOnceASecond) {
   ASSERT_NE(at, cycle.end()) << seen[0].first;
   for (std::size_t i = 1; i < seen.size(); ++i)
     EXPECT_EQ(seen[i].first, cycle[(std::size_t(at - cycle.begin()) + i) % cycle.size()]);
-  // The first title was seen at any point of its second; between the first
-  // and the third change seen lie two turns, two seconds less what the
-  // polling lost: they come no faster than the timer's.
+  // Two turns take two seconds: never less, whatever the load (a poll
+  // may see the first one late).
   EXPECT_GE(seen[3].second - seen[1].second, std::chrono::milliseconds(1500));
-  // xdotool reads the same name.
-  EXPECT_FALSE(Tool({"xdotool", "getwindowname", program.Window()}).value_or("").empty());
+  // xdotool reads the names too.
+  const std::vector<std::string> name =
+      Lines(Tool({"xdotool", "getwindowname", program.Window()}).value_or(""));
+  ASSERT_EQ(name.size(), 1u);
+  EXPECT_NE(std::find(cycle.begin(), cycle.end(), name[0]), cycle.end()) << name[0];
 }
 
 TEST(WineWindow, OuterWidthExactInBothLayoutsAndCentredAtFirst) {
@@ -63,6 +65,16 @@ TEST(WineWindow, OuterWidthExactInBothLayoutsAndCentredAtFirst) {
   EXPECT_LT(first.Client.Width, first.Outer.Width);  // Windows' own frame
   // Wine draws the frame itself: the X window is the Win32 window.
   EXPECT_EQ(XGeometry(program.Window()), first.Outer);
+  // A fixed size, and no maximise, as Wine tells the window manager.
+  const std::string hints =
+      Tool({"xprop", "-id", program.Window(), "WM_NORMAL_HINTS", "_NET_WM_ALLOWED_ACTIONS"})
+          .value_or("");
+  const std::string size =
+      std::to_string(first.Outer.Width) + " by " + std::to_string(first.Outer.Height);
+  EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
+  EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+  EXPECT_NE(hints.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << hints;
+  EXPECT_EQ(hints.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << hints;
   // Centred on the 1920 x 1080 desktop.
   EXPECT_NEAR(first.Outer.Left, (1920 - first.Outer.Width) / 2, 1);
   EXPECT_NEAR(first.Outer.Top, (1080 - first.Outer.Height) / 2, 1);
@@ -75,7 +87,7 @@ TEST(WineWindow, OuterWidthExactInBothLayoutsAndCentredAtFirst) {
   EXPECT_EQ(two.Outer.Top, first.Outer.Top);
   EXPECT_EQ(XGeometry(program.Window()), two.Outer);
 
-  // Back to a one-USART part with the arrow key in the MCU box.
+  // Back to a one-USART MCU with the arrow key in the MCU box.
   Keys({"Up", "Up"});  // ATMega64, ATMega32
   EXPECT_EQ(program.SettledAtWidth(kOneUsartLayout.OuterWidth).Outer.Width,
             kOneUsartLayout.OuterWidth);
@@ -130,6 +142,52 @@ TEST(WineWindow, AvrGccCopyFromThePanesMenuAndItsKeysIsTheLinuxCopy) {
     }));
     EXPECT_EQ(Lines(*copy), Lines(expected.AvrGcc));
   }
+  EXPECT_FALSE(Program::ErrorBox());
+}
+
+// Opens the pane's context menu and counts the black pixels of its last
+// item, ours: none while it is greyed. (Wine keeps a menu's items in the
+// program's own process, out of another's reach.)
+int BlackInTheLastItemOfThePanesMenu(const Program& program) {
+  const Point pane = Pane(kOneUsartLayout);
+  program.ClickAt(pane.X, pane.Y, 3);
+  std::vector<Win32Window> menus;
+  if (!WaitFor([&] { return !(menus = Probe("#32768")).empty(); })) return -1;
+  const Rect& menu = menus.front().Client;
+  // The last item's row: the bottom of the menu, inside its border.
+  const int row = 16 * menus.front().Dpi / 96;
+  const int black =
+      CountPixels({menu.Left + 4, menu.Top + menu.Height - row - 3, menu.Width - 8, row},
+                  [](int r, int g, int b) { return r < 40 && g < 40 && b < 40; });
+  Keys({"Escape"});
+  WaitFor([] { return Probe("#32768").empty(); });
+  return black;
+}
+
+TEST(WineWindow, ThePanesCopyForAvrGccIsGreyedUntilAPreview) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  EXPECT_EQ(BlackInTheLastItemOfThePanesMenu(program), 0);
+  const Point preview = PreviewButton(kOneUsartLayout);
+  program.ClickAt(preview.X, preview.Y);
+  EXPECT_GT(BlackInTheLastItemOfThePanesMenu(program), 20);
+}
+
+TEST(WineWindow, TypingCompletesInAnyCaseAndDeletingNever) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  const Point mcu = McuText(kOneUsartLayout);
+  program.ClickAt(mcu.X, mcu.Y);
+  Keys({"ctrl+a"});
+  Type("atmega3");
+  EXPECT_EQ(program.CopyTextAt(mcu.X, mcu.Y), "ATMega32");
+  // "1" completes to "1200", its "200" selected: Backspace deletes that.
+  const Point baud = Baud0Text();
+  program.ClickAt(baud.X, baud.Y);
+  Keys({"ctrl+a"});
+  Type("1");
+  Keys({"BackSpace"});
+  EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), "1");
   EXPECT_FALSE(Program::ErrorBox());
 }
 
