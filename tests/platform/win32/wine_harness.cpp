@@ -163,24 +163,31 @@ std::optional<std::string> RunTool(const std::vector<std::string>& command,
   close(in[1]);
   std::string output;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kPatience);
-  bool timedOut = false;
+  bool timedOut = false, ended = false;
+  int status = 0;
+  // The output ends when the tool does, not at the pipe's end: a wine
+  // command that starts Wine's server and services passes them the pipe,
+  // and they outlive it.
   for (char buffer[4096];;) {
     const int left =
         int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-    if (left <= 0) {
+    if (left <= 0 && !ended) {
       timedOut = true;
       break;
     }
     pollfd ready{out[0], POLLIN, 0};
-    if (poll(&ready, 1, left) <= 0) continue;
+    if (poll(&ready, 1, ended ? 0 : std::min(left, 50)) <= 0) {
+      if (ended) break;  // all it wrote has been read
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      continue;
+    }
     const ssize_t got = read(out[0], buffer, sizeof buffer);
     if (got <= 0) break;
     output.append(buffer, std::size_t(got));
   }
   close(out[0]);
   if (timedOut) kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (!ended) waitpid(pid, &status, 0);
   if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return output;
 }
