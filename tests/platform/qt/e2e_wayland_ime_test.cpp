@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <memory>
