@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -354,12 +353,14 @@ TEST(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProg
   // A box inside a box makes a window and some megabytes each time round.
   const qint64 before = ResidentKiB(program.Pid());
   qint64 grown = 0;
-  QDeadlineTimer watch(3000);
-  while (!watch.hasExpired() && log.BoxesMade() == 1 && program.Running()) {
-    QThread::msleep(100);
-    log.Update();
-    grown = std::max(grown, ResidentKiB(program.Pid()) - before);
-  }
+  // Watched for three seconds: nothing is expected to happen in them.
+  WaitFor(
+      [&] {
+        log.Update();
+        grown = std::max(grown, ResidentKiB(program.Pid()) - before);
+        return log.BoxesMade() != 1 || !program.Running();
+      },
+      3000);
   EXPECT_EQ(log.BoxesMade(), 1);
   EXPECT_LT(grown, 20 * 1024) << "KiB";
   ASSERT_TRUE(program.Running());
