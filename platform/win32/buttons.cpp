@@ -76,11 +76,7 @@ LRESULT Button::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_MOUSEMOVE:
       if (!tracking_) {
-        TRACKMOUSEEVENT track{};
-        track.cbSize = sizeof track;
-        track.dwFlags = TME_LEAVE;
-        track.hwndTrack = window;
-        tracking_ = TrackMouseEvent(&track);
+        tracking_ = TrackMouseLeave(window);
         hot_ = true;
         InvalidateRect(window, nullptr, FALSE);
       }

@@ -67,6 +67,14 @@ void Subclass(HWND window, SubclassHandler* handler) {
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
+bool TrackMouseLeave(HWND window) {
+  TRACKMOUSEEVENT track{};
+  track.cbSize = sizeof track;
+  track.dwFlags = TME_LEAVE;
+  track.hwndTrack = window;
+  return TrackMouseEvent(&track);
+}
+
 HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, DWORD style,
               DWORD exStyle, const ui::Rect& bounds) {
   const int dpi = DpiOf(host.Handle());

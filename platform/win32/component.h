@@ -75,6 +75,10 @@ HINSTANCE Instance();
 HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, DWORD style,
               DWORD exStyle, const ui::Rect& bounds);
 
+// Asks for WM_MOUSELEAVE once the pointer leaves window; true when it will
+// come.
+bool TrackMouseLeave(HWND window);
+
 // Moves a window to a design rectangle at dpi.
 void PlaceScaled(HWND window, const ui::Rect& bounds, int dpi);
 

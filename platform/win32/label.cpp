@@ -45,13 +45,7 @@ bool Label::Reflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
 LRESULT Label::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOUSEMOVE:
-      if (!tracking_) {
-        TRACKMOUSEEVENT track{};
-        track.cbSize = sizeof track;
-        track.dwFlags = TME_LEAVE;
-        track.hwndTrack = window;
-        tracking_ = TrackMouseEvent(&track);
-      }
+      if (!tracking_) tracking_ = TrackMouseLeave(window);
       Application::Dispatch(window, OnMouseMove);
       break;
     case WM_MOUSELEAVE:
