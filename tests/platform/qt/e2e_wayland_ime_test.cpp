@@ -1,88 +1,35 @@
-// The built program as a native Wayland client: weston runs nested in the
-// test's own Xvfb, the program draws with QT_QPA_PLATFORM=wayland, and the
-// test drives weston's X window with xdotool and reads it back from the X
-// server's screen. Only the test's own windows are on that screen.
+// The built program on weston with weston's on-screen keyboard, an input
+// method client.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPalette>
-#include <QPixmap>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <tuple>
 
 #include "tests/platform/qt/e2e_harness.h"
+#include "tests/platform/qt/wayland_harness.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
-using e2e::StartChild;
-using e2e::Tool;
 using e2e::WaitFor;
+using namespace wayland;
 
-constexpr QRgb kBackground = 0x204060;  // weston's desktop, set in its configuration
-constexpr QSize kOutput(1024, 768);     // weston's output, at the X screen's top left
-// Qt's title bar in the 6.4 decoration: 30 px high, its buttons 18 px square
-// from 8 px off the right edge, close first, then maximise.
-constexpr int kTitleBarHeight = 30;
-constexpr QPoint kMaximiseFromTopRight(-8 - 18 - 5 - 9, 15);
-// The client area in the window: under the title bar, inside a 3 px border.
-constexpr QPoint kClientInWindow(3, kTitleBarHeight);
 // UART0's panel sits at 8,8; in it the baud box's edit at 16,72 (81x21) and
 // the 倍速U2X check box at 16,152.
 constexpr QPoint kBaudText(8 + 16 + 12, 8 + 72 + 10);
 constexpr QPoint kDoubleSpeedBox(8 + 16 + 8, 8 + 152 + 12);
 // The error box is captioned with the program's name.
 constexpr auto kBoxTitle = "usartcfg";
-
-bool Xdotool(const QStringList& arguments) { return Tool(u"xdotool"_s, arguments).has_value(); }
-
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-
-// The program's window on weston's desktop: the bounding box of the colour
-// that Qt fills windows and their title bars with (weston's pointer has none).
-QRect WindowOnDesktop() {
-  const QRgb window = QGuiApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF;
-  const QImage screen = Screen();
-  QRect box;
-  for (int y = 0; y < kOutput.height(); ++y)
-    for (int x = 0; x < kOutput.width(); ++x)
-      if ((screen.pixel(x, y) & 0xFFFFFF) == window) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
-// The title text's part of the title bar: between the icon and the buttons.
-QImage TitleText(const QRect& window) {
-  return Screen().copy(window.left() + 40, window.top() + 2, window.width() - 140,
-                       kTitleBarHeight - 4);
-}
-
-// Whether the title bar shows `count` different texts within the time the
-// title takes to go round them all, with some to spare.
-bool TitleShowsDifferentTexts(const QRect& window, int count) {
-  QList<QImage> seen{TitleText(window)};
-  return WaitFor(
-      [&] {
-        const QImage now = TitleText(window);
-        if (!seen.contains(now)) seen.append(now);
-        return seen.size() >= count;
-      },
-      count * 1000 + 3000);
-}
 
 // weston-keyboard's keys: 12 columns and 4 rows of one face colour, always
 // the same layout; their bounding box once it is on screen.
@@ -190,138 +137,11 @@ class ProtocolLog {
   QString surrounding_;
 };
 
-// weston on its own X server, with a socket name of its own.
-class Weston : public testing::Environment {
- public:
-  void SetUp() override {
-    StartChild(xvfb_, u"Xvfb"_s,
-               {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
-                u"tcp"_s});
-    ASSERT_TRUE(xvfb_.waitForStarted()) << "Xvfb is missing; scripts/dev test installs xvfb";
-    ASSERT_TRUE(xvfb_.waitForReadyRead(30000));
-    qputenv("DISPLAY", ":" + xvfb_.readLine().trimmed());
-
-    ASSERT_TRUE(runtime_.isValid());
-    QFile config(runtime_.filePath(u"weston.ini"_s));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(
-        "[core]\nidle-time=0\n"
-        "[shell]\npanel-position=none\nbackground-color=0xff204060\nlocking=false\n"
-        "animation=none\nstartup-animation=none\nclose-animation=none\n"
-        "focus-animation=none\n"
-        "[input-method]\npath=" WESTON_KEYBOARD "\n");
-    config.close();
-    socket_ = u"usartcfg-test-%1"_s.arg(getpid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
-    weston_.setProcessEnvironment(environment);
-    StartChild(weston_, u"weston"_s,
-               {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--socket="_s + socket_,
-                u"--width=%1"_s.arg(kOutput.width()), u"--height=%1"_s.arg(kOutput.height()),
-                u"--config="_s + config.fileName()});
-    ASSERT_TRUE(weston_.waitForStarted()) << "weston is missing; scripts/dev test installs it";
-    ASSERT_TRUE(WaitFor([this] { return QFile::exists(runtime_.filePath(socket_)); }))
-        << weston_.readAllStandardError().toStdString();
-
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    static int argc = 1;
-    static char name[] = "window_wayland_e2e_tests";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QGuiApplication>(argc, argv);
-    // The desktop is drawn once weston's shell has started.
-    ASSERT_TRUE(WaitFor([] { return (Screen().pixel(1, 1) & 0xFFFFFF) == kBackground; }));
-  }
-
-  void TearDown() override {
-    application_.reset();
-    for (QProcess* process : {&weston_, &xvfb_}) {
-      process->terminate();
-      process->waitForFinished();
-    }
-  }
-
-  // What the program needs to find weston, and nothing of the X server.
-  QProcessEnvironment ClientEnvironment() const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"DISPLAY"_s);
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
-    environment.insert(u"WAYLAND_DISPLAY"_s, socket_);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    return environment;
-  }
-
-  // weston's window on the X server, which takes the keyboard.
-  static QString XWindow() {
-    QProcess search;
-    search.start(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^Weston Compositor"_s});
-    search.waitForFinished();
-    return QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0);
-  }
-
- private:
-  QProcess xvfb_;
-  QProcess weston_;
-  QTemporaryDir runtime_;
-  QString socket_;
-  std::unique_ptr<QGuiApplication> application_;
-};
-
-Weston* weston = nullptr;
-
-class WaylandProgram {
- public:
-  // protocolLog, where given, takes the program's stderr with its Wayland
-  // protocol log.
-  explicit WaylandProgram(const QString& protocolLog = {}) {
-    QProcessEnvironment environment = weston->ClientEnvironment();
-    if (protocolLog.isEmpty()) {
-      process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    } else {
-      environment.insert(u"WAYLAND_DEBUG"_s, u"1"_s);
-      process_.setStandardErrorFile(protocolLog);
-    }
-    process_.setProcessEnvironment(environment);
-    StartChild(process_, QStringLiteral(USARTCFG_PROGRAM), {});
-    process_.waitForStarted();
-  }
-  ~WaylandProgram() {
-    process_.kill();
-    process_.waitForFinished();
-  }
-  // Asks the system, not the event loop that the test does not run.
-  bool Running() { return process_.state() == QProcess::Running && !process_.waitForFinished(0); }
-  qint64 Pid() const { return process_.processId(); }
-
-  // The window once it is drawn and has stopped changing size.
-  std::optional<QRect> Shown() const {
-    // weston draws its pointer in its corner, off the window.
-    Xdotool({u"mousemove"_s, QString::number(kOutput.width() - 1),
-             QString::number(kOutput.height() - 1)});
-    QRect last;
-    const bool settled = WaitFor([&] {
-      const QRect now = WindowOnDesktop();
-      const bool same = now.isValid() && now == last;
-      last = now;
-      return same && now.height() > 400;
-    });
-    return settled ? std::optional(last) : std::nullopt;
-  }
-
- private:
-  QProcess process_;
-};
-
-void ClickAt(QPoint at, int clicks = 1) {
-  Xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
-           u"--repeat"_s, QString::number(clicks), u"1"_s});
-}
-
 TEST(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProgramGoesOn) {
   QTemporaryDir scratch;
   ASSERT_TRUE(scratch.isValid());
   const QString logPath = scratch.filePath(u"protocol.log"_s);
-  WaylandProgram program(logPath);
+  WaylandProgram program(std::nullopt, logPath);
   ProtocolLog log(logPath);
   const std::optional<QRect> window = program.Shown();
   ASSERT_TRUE(window) << "the window never settled on weston's desktop";
@@ -388,9 +208,5 @@ TEST(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProg
 }  // namespace
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  // Only a run starts the servers; listing the tests needs none.
-  weston = new Weston;
-  testing::AddGlobalTestEnvironment(weston);
-  return RUN_ALL_TESTS();
+  return wayland::RunTests(argc, argv, QStringLiteral(WESTON_KEYBOARD));
 }

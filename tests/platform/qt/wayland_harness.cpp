@@ -1,0 +1,198 @@
+#include "tests/platform/qt/wayland_harness.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QList>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "tests/platform/qt/e2e_harness.h"
+
+namespace wayland {
+
+using namespace Qt::StringLiterals;
+using e2e::StartChild;
+using e2e::WaitFor;
+
+namespace {
+
+constexpr QRgb kBackground = 0x204060;  // weston's desktop, set in its configuration
+
+// The program's window on weston's desktop: the bounding box of the colour
+// that Qt fills windows and their title bars with (weston's pointer has none).
+QRect WindowOnDesktop() {
+  const QRgb window = QGuiApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF;
+  const QImage screen = Screen();
+  QRect box;
+  for (int y = 0; y < kOutput.height(); ++y)
+    for (int x = 0; x < kOutput.width(); ++x)
+      if ((screen.pixel(x, y) & 0xFFFFFF) == window) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The title text's part of the title bar: between the icon and the buttons.
+QImage TitleText(const QRect& window) {
+  return Screen().copy(window.left() + 40, window.top() + 2, window.width() - 140,
+                       kTitleBarHeight - 4);
+}
+
+// weston on its own X server, with a socket name of its own.
+class Weston : public testing::Environment {
+ public:
+  explicit Weston(const QString& inputMethod) : inputMethod_(inputMethod) {}
+
+  void SetUp() override {
+    StartChild(xvfb_, u"Xvfb"_s,
+               {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
+                u"tcp"_s});
+    ASSERT_TRUE(xvfb_.waitForStarted()) << "Xvfb is missing; scripts/dev test installs xvfb";
+    ASSERT_TRUE(xvfb_.waitForReadyRead(30000));
+    qputenv("DISPLAY", ":" + xvfb_.readLine().trimmed());
+
+    ASSERT_TRUE(runtime_.isValid());
+    QFile config(runtime_.filePath(u"weston.ini"_s));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(
+        "[core]\nidle-time=0\n"
+        "[shell]\npanel-position=none\nbackground-color=0xff204060\nlocking=false\n"
+        "animation=none\nstartup-animation=none\nclose-animation=none\n"
+        "focus-animation=none\n"
+        "[input-method]\npath=" +
+        inputMethod_.toUtf8() + "\n");
+    config.close();
+    socket_ = u"usartcfg-test-%1"_s.arg(getpid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
+    weston_.setProcessEnvironment(environment);
+    StartChild(weston_, u"weston"_s,
+               {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--socket="_s + socket_,
+                u"--width=%1"_s.arg(kOutput.width()), u"--height=%1"_s.arg(kOutput.height()),
+                u"--config="_s + config.fileName()});
+    ASSERT_TRUE(weston_.waitForStarted()) << "weston is missing; scripts/dev test installs it";
+    ASSERT_TRUE(WaitFor([this] { return QFile::exists(runtime_.filePath(socket_)); }))
+        << weston_.readAllStandardError().toStdString();
+
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "window_wayland_e2e_tests";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QGuiApplication>(argc, argv);
+    // The desktop is drawn once weston's shell has started.
+    ASSERT_TRUE(WaitFor([] { return (Screen().pixel(1, 1) & 0xFFFFFF) == kBackground; }));
+  }
+
+  void TearDown() override {
+    application_.reset();
+    for (QProcess* process : {&weston_, &xvfb_}) {
+      process->terminate();
+      process->waitForFinished();
+    }
+  }
+
+  QProcessEnvironment ClientEnvironment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"DISPLAY"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+    environment.insert(u"WAYLAND_DISPLAY"_s, socket_);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    return environment;
+  }
+
+ private:
+  const QString inputMethod_;
+  QProcess xvfb_;
+  QProcess weston_;
+  QTemporaryDir runtime_;
+  QString socket_;
+  std::unique_ptr<QGuiApplication> application_;
+};
+
+Weston* weston = nullptr;
+
+}  // namespace
+
+bool Xdotool(const QStringList& arguments) {
+  return e2e::Tool(u"xdotool"_s, arguments).has_value();
+}
+
+QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+void ClickAt(QPoint at, int clicks) {
+  Xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
+           u"--repeat"_s, QString::number(clicks), u"1"_s});
+}
+
+bool TitleShowsDifferentTexts(const QRect& window, int count) {
+  QList<QImage> seen{TitleText(window)};
+  return WaitFor(
+      [&] {
+        const QImage now = TitleText(window);
+        if (!seen.contains(now)) seen.append(now);
+        return seen.size() >= count;
+      },
+      count * 1000 + 3000);
+}
+
+QProcessEnvironment ClientEnvironment() { return weston->ClientEnvironment(); }
+
+QString WestonXWindow() {
+  QProcess search;
+  // By its class: xdotool's search by name misses it.
+  search.start(u"xdotool"_s, {u"search"_s, u"--class"_s, u"^Weston Compositor$"_s});
+  search.waitForFinished();
+  return QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0);
+}
+
+int RunTests(int argc, char** argv, const QString& inputMethod) {
+  testing::InitGoogleTest(&argc, argv);
+  // Only a run starts the servers; listing the tests needs none.
+  weston = new Weston(inputMethod);
+  testing::AddGlobalTestEnvironment(weston);
+  return RUN_ALL_TESTS();
+}
+
+WaylandProgram::WaylandProgram(const std::optional<QProcessEnvironment>& environment,
+                               const QString& protocolLog) {
+  QProcessEnvironment settings = environment.value_or(ClientEnvironment());
+  if (protocolLog.isEmpty()) {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  } else {
+    settings.insert(u"WAYLAND_DEBUG"_s, u"1"_s);
+    process_.setStandardErrorFile(protocolLog);
+  }
+  process_.setProcessEnvironment(settings);
+  StartChild(process_, QStringLiteral(USARTCFG_PROGRAM), {});
+  process_.waitForStarted();
+}
+
+WaylandProgram::~WaylandProgram() {
+  process_.kill();
+  process_.waitForFinished();
+}
+
+bool WaylandProgram::Running() {
+  return process_.state() == QProcess::Running && !process_.waitForFinished(0);
+}
+
+std::optional<QRect> WaylandProgram::Shown() const {
+  // weston draws its pointer in its corner, off the window.
+  Xdotool({u"mousemove"_s, QString::number(kOutput.width() - 1),
+           QString::number(kOutput.height() - 1)});
+  QRect last;
+  const bool settled = WaitFor([&] {
+    const QRect now = WindowOnDesktop();
+    const bool same = now.isValid() && now == last;
+    last = now;
+    return same && now.height() > 400;
+  });
+  return settled ? std::optional(last) : std::nullopt;
+}
+
+}  // namespace wayland

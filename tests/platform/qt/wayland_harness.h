@@ -1,0 +1,63 @@
+// The built program as a native Wayland client: weston runs nested in the
+// test's own Xvfb, the program draws with QT_QPA_PLATFORM=wayland, and the
+// test drives weston's X window with xdotool and reads it back from the X
+// server's screen. Only the test's own windows are on that screen.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace wayland {
+
+constexpr QSize kOutput(1024, 768);  // weston's output, at the X screen's top left
+// Qt's title bar in the 6.4 decoration: 30 px high, its buttons 18 px square
+// from 8 px off the right edge, close first, then maximise.
+constexpr int kTitleBarHeight = 30;
+constexpr QPoint kMaximiseFromTopRight(-8 - 18 - 5 - 9, 15);
+// The client area in the window: under the title bar, inside a 3 px border.
+constexpr QPoint kClientInWindow(3, kTitleBarHeight);
+
+bool Xdotool(const QStringList& arguments);
+QImage Screen();
+void ClickAt(QPoint at, int clicks = 1);
+
+// Whether the title bar shows `count` different texts within the time the
+// title takes to go round them all, with some to spare.
+bool TitleShowsDifferentTexts(const QRect& window, int count);
+
+// What the program needs to find the run's weston, and nothing of the X
+// server.
+QProcessEnvironment ClientEnvironment();
+
+// weston's window on the X server, which takes the keyboard.
+QString WestonXWindow();
+
+// Runs the tests with weston started once for them all: with the input
+// method program inputMethod, none when empty.
+int RunTests(int argc, char** argv, const QString& inputMethod);
+
+class WaylandProgram {
+ public:
+  // environment: ClientEnvironment() where none is given. protocolLog,
+  // where given, takes the program's stderr with its Wayland protocol log.
+  explicit WaylandProgram(const std::optional<QProcessEnvironment>& environment = std::nullopt,
+                          const QString& protocolLog = {});
+  ~WaylandProgram();
+  // Asks the system, not the event loop that the test does not run.
+  bool Running();
+  qint64 Pid() const { return process_.processId(); }
+
+  // The window once it is drawn and has stopped changing size.
+  std::optional<QRect> Shown() const;
+
+ private:
+  QProcess process_;
+};
+
+}  // namespace wayland
