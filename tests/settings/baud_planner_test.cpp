@@ -10,6 +10,7 @@
 #include "settings/number_text.h"
 #include "settings/options.h"
 #include "settings/usart_settings.h"
+#include "tests/settings/golden_rows.h"
 #include "tests/settings/record_fixture.h"
 
 // The 16 MHz table is written by tests/tools/exact_reference.py (exact rational
@@ -26,29 +27,16 @@ const std::vector<std::string> kCrystalTexts(kCrystalItems.begin(), kCrystalItem
 
 using BaudPlannerTest = RecordTest;
 
-struct Cell {
-  std::int32_t ubrr;
-  std::int64_t actual;
-  const char* errorText;
-  BaudVerdict verdict;
-};
-
-struct SixteenMHzRow {
-  const char* rate;
-  Cell normal, fast;
-  SpeedMode better;
-};
-
-constexpr auto Good = BaudVerdict::Good;
-constexpr auto Marginal = BaudVerdict::Marginal;
-constexpr auto OutOfRange = BaudVerdict::OutOfRange;
-constexpr auto N = SpeedMode::Normal;
-constexpr auto U2X = SpeedMode::Double;
+using golden::Cell;
+using golden::Good;
+using golden::Marginal;
+using golden::N;
+using golden::OutOfRange;
+using golden::U2X;
+using SixteenMHzRow = golden::PlannerRow;
 
 // 8N1; the published data-sheet table rounds these to one decimal.
-const SixteenMHzRow kSixteenMHz[] = {
-#include "tests/settings/golden/planner_16mhz.inc"
-};
+const auto& kSixteenMHz = golden::kPlanner16MHz;
 
 void ExpectCell(const BaudCheck& check, const Cell& want, SpeedMode speed) {
   ASSERT_TRUE(check.Result);

@@ -7,6 +7,7 @@
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/failure_text.h"
+#include "tests/settings/golden_rows.h"
 #include "tests/settings/record_fixture.h"
 
 // The tables are written by tests/tools/exact_reference.py (exact rational
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int kNormal = 2;
-constexpr int kDouble = 1;
+using golden::kDouble;
+using golden::kNormal;
 
 class ComputeBaudTest : public RecordTest {
  protected:
@@ -30,24 +31,8 @@ class ComputeBaudTest : public RecordTest {
   }
 };
 
-struct BaudRow {
-  const char* name;
-  const char* crystal;
-  std::int32_t baud;
-  int divisor;
-  const char* ubrrText;
-  std::int32_t ubrr;
-  const char* low;
-  const char* high;
-  std::int64_t actualBaud;
-  const char* errorText;
-};
-
 TEST_F(ComputeBaudTest, ExtendedStepsGiveTheseResults) {
-  const BaudRow rows[] = {
-#include "tests/settings/golden/compute_baud.inc"
-  };
-  for (const auto& row : rows) {
+  for (const auto& row : golden::kComputeBaud) {
     SCOPED_TRACE(row.name);
     for (int channel : {0, 1}) {
       SCOPED_TRACE(channel);
@@ -93,21 +78,10 @@ TEST_F(ComputeBaudTest, CommaSeparatorDoesNotChangeTheUbrr) {
   EXPECT_EQ(result.ErrorText, "-0,007");
 }
 
-struct SynchronousRow {
-  const char* name;
-  const char* crystal;
-  std::int32_t baud;
-  std::int32_t ubrr;
-  const char* message;  // empty: no failure
-};
-
 // Both channels, either speed: the synchronous master's UBRR has no speed
 // divisor, and the record keeps its former UBRR.
 TEST_F(ComputeBaudTest, SynchronousMasterUbrr) {
-  const SynchronousRow rows[] = {
-#include "tests/settings/golden/synchronous_ubrr.inc"
-  };
-  for (const auto& row : rows) {
+  for (const auto& row : golden::kSynchronousUbrr) {
     SCOPED_TRACE(row.name);
     for (int channel : {0, 1})
       for (int divisor : {kNormal, kDouble}) {

@@ -8,6 +8,7 @@
 #include "settings/number_text.h"
 #include "settings/options.h"
 #include "settings/usart_settings.h"
+#include "tests/settings/golden_rows.h"
 #include "tests/settings/record_fixture.h"
 
 // The tables are written by tests/tools/exact_reference.py into
@@ -40,24 +41,8 @@ class CheckBaudTest : public RecordTest {
 // At 100000 baud with UBRR 0 the real rate is f / 16 (f / 8 at double speed).
 // Each row's crystal puts it at 100000 + t + 1/2, which truncates to
 // 100000 + t, an error of exactly t thousandths of a percent.
-struct LimitRow {
-  int d;
-  SpeedMode speed;
-  int size, parity;  // a frame of d bits
-  BaudLimits limits;
-  const char* crystal;
-  std::int32_t ubrr;
-  const char* errorText;
-  std::int64_t error;
-  BaudVerdict verdict;
-  bool otherSpeed;
-};
-
 TEST_F(CheckBaudTest, EveryFrameAtEachLimitAndJustPastIt) {
-  const LimitRow rows[] = {
-#include "tests/settings/golden/check_baud_limits.inc"
-  };
-  for (const LimitRow& row : rows) {
+  for (const golden::LimitRow& row : golden::kLimits) {
     for (int channel : {0, 1}) {
       SCOPED_TRACE("D " + std::to_string(row.d) + (row.speed == U2X ? " U2X " : " ") + row.crystal +
                    " MHz, channel " + std::to_string(channel));
@@ -117,21 +102,10 @@ TEST_F(CheckBaudTest, VerdictsInOrder) {
   }
 }
 
-struct SynchronousRow {
-  const char* name;
-  const char* crystal;
-  std::int32_t baud;
-  std::int32_t ubrr;
-  const char* message;  // empty: no failure
-};
-
 // Only synchronous mode carries the master's UBRR; asynchronous checks have
 // neither it nor its failure.
 TEST_F(CheckBaudTest, SynchronousModeCarriesTheMastersUbrr) {
-  const SynchronousRow rows[] = {
-#include "tests/settings/golden/synchronous_ubrr.inc"
-  };
-  for (const SynchronousRow& row : rows) {
+  for (const golden::SynchronousRow& row : golden::kSynchronousUbrr) {
     SCOPED_TRACE(row.name);
     Reset();
     Configure(0, row.crystal, row.baud, SpeedMode::Normal, 3, 0);
@@ -187,26 +161,8 @@ TEST_F(CheckBaudTest, RecordStaysAsItWas) {
   EXPECT_EQ(settings_.Ubrr[1], kFormerUbrr);
 }
 
-struct OtherSpeedRow {
-  const char* name;
-  const char* crystal;
-  std::int32_t baud;
-  SpeedMode speed;
-  int size;
-  BaudVerdict verdict;
-  std::int64_t error;
-  SpeedMode otherSpeed;
-  BaudVerdict otherVerdict;
-  std::int32_t otherUbrr;
-  const char* otherErrorText;
-  bool better;
-};
-
 TEST_F(CheckBaudTest, OtherSpeedForMarginalAndBad) {
-  const OtherSpeedRow rows[] = {
-#include "tests/settings/golden/check_baud_other_speed.inc"
-  };
-  for (const OtherSpeedRow& row : rows) {
+  for (const golden::OtherSpeedRow& row : golden::kOtherSpeed) {
     SCOPED_TRACE(row.name);
     Reset();
     Configure(0, row.crystal, row.baud, row.speed, row.size);

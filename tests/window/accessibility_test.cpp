@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/golden.h"
+#include "tests/settings/golden_rows.h"
 #include "tests/window/shown_form.h"
 #include "window/form.h"
 

@@ -11,7 +11,7 @@
 #include "settings/item_lists.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
-#include "tests/window/golden.h"
+#include "tests/settings/golden_rows.h"
 #include "tests/window/shown_form.h"
 #include "window/baud_planner_model.h"
 #include "window/form.h"

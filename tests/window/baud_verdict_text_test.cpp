@@ -13,7 +13,7 @@
 #include "settings/baud_verdict.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
-#include "tests/window/golden.h"
+#include "tests/settings/golden_rows.h"
 #include "tests/window/replay.h"
 #include "tests/window/shown_form.h"
 #include "window/form.h"

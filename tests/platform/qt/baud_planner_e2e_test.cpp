@@ -10,7 +10,7 @@
 
 #include "settings/item_lists.h"
 #include "tests/platform/qt/e2e_harness.h"
-#include "tests/window/golden.h"
+#include "tests/settings/golden_rows.h"
 
 using namespace Qt::StringLiterals;
 

@@ -66,7 +66,7 @@ using V = BaudVerdict;
 struct LimitRow {
   int d;
   SpeedMode speed;
-  int size, parity;
+  int size, parity;  // a frame of d bits
   BaudLimits limits;
   const char* crystal;
   std::int32_t ubrr;
