@@ -25,9 +25,11 @@ bool Has(const std::vector<AccessibleNode>& nodes, const QString& role, const QS
 void EveryControlIsNamed(const std::vector<AccessibleNode>& nodes) {
   const QStringList reachable{u"push button"_s, u"check box"_s, u"combo box"_s,    u"text"_s,
                               u"table"_s,       u"page tab"_s,  u"column header"_s};
-  for (const AccessibleNode& n : nodes)
-    if (reachable.contains(n.role))
+  for (const AccessibleNode& n : nodes) {
+    if (reachable.contains(n.role)) {
       EXPECT_FALSE(n.name.isEmpty()) << n.role.toStdString() << " at depth " << n.depth;
+    }
+  }
 }
 
 TEST(EndToEndAccessibility, TheTreeNamesEveryControlOfTheWindowAndThePlanner) {
