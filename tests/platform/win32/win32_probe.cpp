@@ -11,23 +11,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/win32/text.h"
+
 namespace {
-
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(std::size_t(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), length, nullptr,
-                      nullptr);
-  return utf8;
-}
-
-std::wstring TextOf(HWND window) {
-  std::wstring text(std::size_t(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(std::size_t(GetWindowTextW(window, text.data(), int(text.size()))));
-  return text;
-}
 
 std::wstring ClassOf(HWND window) {
   wchar_t name[256] = {};
@@ -37,7 +23,7 @@ std::wstring ClassOf(HWND window) {
 
 std::string OneLine(const std::wstring& text) {
   std::string line;
-  for (char c : Utf8(text)) {
+  for (char c : w32::Utf8(text)) {
     if (c == '\r') continue;
     if (c == '\n')
       line += "\\n";
@@ -52,7 +38,7 @@ std::string OneLine(const std::wstring& text) {
 BOOL CALLBACK LongestStatic(HWND child, LPARAM found) {
   auto& longest = *reinterpret_cast<std::wstring*>(found);
   if (CompareStringOrdinal(ClassOf(child).c_str(), -1, L"Static", -1, TRUE) == CSTR_EQUAL) {
-    const std::wstring text = TextOf(child);
+    const std::wstring text = w32::WindowText(child);
     if (text.size() > longest.size()) longest = text;
   }
   return TRUE;
@@ -71,7 +57,7 @@ BOOL CALLBACK Report(HWND window, LPARAM wanted) {
   std::printf("%p\t%ld %ld %ld %ld\t%ld %ld %ld %ld\t%u\t%s\t%s\n", static_cast<void*>(window),
               outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, origin.x,
               origin.y, client.right, client.bottom, GetDpiForWindow(window),
-              OneLine(TextOf(window)).c_str(), OneLine(text).c_str());
+              OneLine(w32::WindowText(window)).c_str(), OneLine(text).c_str());
   return TRUE;
 }
 
