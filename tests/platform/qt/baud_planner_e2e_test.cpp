@@ -50,6 +50,18 @@ void MouseAt(QPoint at, const QStringList& then) {
            then);
 }
 
+// UART0's planner window once it is shown; empty when it never is.
+QString PlannerWindow() {
+  QString dialog;
+  WaitFor([&] {
+    const auto found =
+        Tool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^波特率表 - UART0$"_s});
+    if (found) dialog = found->trimmed().section(u'\n', 0, 0);
+    return !dialog.isEmpty();
+  });
+  return dialog;
+}
+
 TEST(EndToEndPlanner, RightClickOpensItAndADoubleClickOnARowAppliesIt) {
   Program program;
   ASSERT_TRUE(program.Framed());
@@ -65,13 +77,8 @@ TEST(EndToEndPlanner, RightClickOpensItAndADoubleClickOnARowAppliesIt) {
   ASSERT_TRUE(WaitFor([&] { return program.PopupShown(); }));
   Program::Keys({u"Up"_s, u"Return"_s});  // the menu's last item, "波特率表…"
 
-  QString dialog;
-  ASSERT_TRUE(WaitFor([&] {
-    const auto found =
-        Tool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^波特率表 - UART0$"_s});
-    if (found) dialog = found->trimmed().section(u'\n', 0, 0);
-    return !dialog.isEmpty();
-  }));
+  const QString dialog = PlannerWindow();
+  ASSERT_FALSE(dialog.isEmpty()) << "no planner";
   std::optional<QRect> client;
   ASSERT_TRUE(WaitFor([&] {
     client = ClientOf(dialog);
@@ -133,13 +140,8 @@ TEST(EndToEndPlanner, TheMenuKeyOpensItBesideTheWindowAndReturnAppliesTheNextRat
   ASSERT_TRUE(WaitFor([&] { return program.PopupShown(); }));
   Program::Keys({u"Up"_s, u"Return"_s});  // the menu's last item, "波特率表…"
 
-  QString dialog;
-  ASSERT_TRUE(WaitFor([&] {
-    const auto found =
-        Tool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^波特率表 - UART0$"_s});
-    if (found) dialog = found->trimmed().section(u'\n', 0, 0);
-    return !dialog.isEmpty();
-  }));
+  const QString dialog = PlannerWindow();
+  ASSERT_FALSE(dialog.isEmpty()) << "no planner";
   ASSERT_TRUE(WaitFor([&] {
     const std::optional<QString> focus = Tool(u"xdotool"_s, {u"getwindowfocus"_s});
     return focus && focus->trimmed() == dialog;
