@@ -192,23 +192,33 @@ def parse_decimal(text):
     return -d if negative else d
 
 
-def compute_baud(crystal_text, baud, divisor, sep="."):
-    """ComputeBaud: its failure message, or (UBRR text, UBRR, low and high byte,
-    real rate, error text, error in units of the text's last digit)."""
-    c = parse_decimal(crystal_text)
-    f = ext(ext(ext(c * 1000000) / 8) / divisor)
+def ubrr_of(f, baud, sep):
+    """f / baud - 1 in extended steps, rounded to its text: (text, UBRR), or
+    the failure message."""
     if baud == 0:
         return "Invalid floating point operation" if f == 0 else "Floating point division by zero"
     x = dbl(ext(ext(f / baud) - 1))
     if abs(x) > DBL_MAX:
         return "Floating point overflow"
-    ubrr_text = fixed_text(x, 2, 0, sep)
+    text = fixed_text(x, 2, 0, sep)
     try:
-        ubrr = int(ubrr_text)
+        ubrr = int(text)
     except ValueError:
-        return f"'{ubrr_text}' is not a valid integer value"
+        return f"'{text}' is not a valid integer value"
     if not -(2 ** 31) <= ubrr < 2 ** 31:
-        return f"'{ubrr_text}' is not a valid integer value"
+        return f"'{text}' is not a valid integer value"
+    return text, ubrr
+
+
+def compute_baud(crystal_text, baud, divisor, sep="."):
+    """ComputeBaud: its failure message, or (UBRR text, UBRR, low and high byte,
+    real rate, error text, error in units of the text's last digit)."""
+    c = parse_decimal(crystal_text)
+    f = ext(ext(ext(c * 1000000) / 8) / divisor)
+    ubrr = ubrr_of(f, baud, sep)
+    if isinstance(ubrr, str):
+        return ubrr
+    ubrr_text, ubrr = ubrr
     high = trunc(F(ubrr, 256))
     low = ubrr - 256 * high
     if ubrr + 1 == 0:
@@ -224,20 +234,8 @@ def synchronous_ubrr(crystal_text, baud, sep="."):
     """ComputeSynchronousUbrr: a synchronous master's UBRR, f / 2 / baud - 1 in
     extended steps, rounded as the UBRR text is; or its failure message."""
     c = parse_decimal(crystal_text)
-    f = ext(ext(c * 1000000) / 2)
-    if baud == 0:
-        return "Invalid floating point operation" if f == 0 else "Floating point division by zero"
-    x = dbl(ext(ext(f / baud) - 1))
-    if abs(x) > DBL_MAX:
-        return "Floating point overflow"
-    text = fixed_text(x, 2, 0, sep)
-    try:
-        ubrr = int(text)
-    except ValueError:
-        return f"'{text}' is not a valid integer value"
-    if not -(2 ** 31) <= ubrr < 2 ** 31:
-        return f"'{text}' is not a valid integer value"
-    return ubrr
+    ubrr = ubrr_of(ext(ext(c * 1000000) / 2), baud, sep)
+    return ubrr if isinstance(ubrr, str) else ubrr[1]
 
 
 def hex_float_ext(v):
