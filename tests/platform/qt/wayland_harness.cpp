@@ -43,6 +43,20 @@ QImage TitleText(const QRect& window) {
                        kTitleBarHeight - 4);
 }
 
+// On the X screen, off weston's window at the screen's top left.
+constexpr QPoint kOutsideOutput(kOutput.width() + 16, kOutput.height() + 16);
+
+// Whether weston's shell has drawn the desktop: its colour on a grid over the
+// output, but where weston's pointer may be, anywhere on it.
+bool DesktopDrawn() {
+  const QImage screen = Screen();
+  int background = 0, points = 0;
+  for (int y = 8; y < kOutput.height(); y += 64)
+    for (int x = 8; x < kOutput.width(); x += 64, ++points)
+      background += (screen.pixel(x, y) & 0xFFFFFF) == kBackground;
+  return background >= points - 2;
+}
+
 // Whether weston has drawn its pointer at `at`, on the bare desktop.
 bool PointerDrawnAt(QPoint at) {
   const QImage around = Screen().copy(QRect(at, QSize(8, 8)));
@@ -57,8 +71,8 @@ bool PointerDrawnAt(QPoint at) {
 // origin, and every click lands there. Brought in, and seen to follow to a
 // second spot of the empty desktop.
 bool PointerFollows() {
-  const QPoint outside(kOutput.width() + 16, kOutput.height() + 16);
-  if (!Xdotool({u"mousemove"_s, QString::number(outside.x()), QString::number(outside.y())}))
+  if (!Xdotool({u"mousemove"_s, QString::number(kOutsideOutput.x()),
+                QString::number(kOutsideOutput.y())}))
     return false;
   for (const QPoint spot : {QPoint(kOutput.width() - 64, kOutput.height() - 64),
                             QPoint(kOutput.width() - 160, kOutput.height() - 64)}) {
@@ -98,6 +112,11 @@ class Weston : public testing::Environment {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
     weston_.setProcessEnvironment(environment);
+    // The X pointer off weston's window: weston draws its own pointer where
+    // it likes until the X pointer comes in from outside (PointerFollows).
+    if (!Xdotool({u"mousemove"_s, QString::number(kOutsideOutput.x()),
+                  QString::number(kOutsideOutput.y())}))
+      Fail(u"xdotool could not move the pointer"_s);
     StartChild(weston_, u"weston"_s,
                {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--socket="_s + socket_,
                 u"--width=%1"_s.arg(kOutput.width()), u"--height=%1"_s.arg(kOutput.height()),
@@ -115,8 +134,7 @@ class Weston : public testing::Environment {
     static char* argv[] = {name, nullptr};
     application_ = std::make_unique<QGuiApplication>(argc, argv);
     // The desktop is drawn once weston's shell has started.
-    if (!WaitFor([] { return (Screen().pixel(1, 1) & 0xFFFFFF) == kBackground; }))
-      Fail(u"weston never drew its desktop: "_s + setup::Report(weston_));
+    if (!WaitFor(DesktopDrawn)) Fail(u"weston never drew its desktop: "_s + setup::Report(weston_));
     if (!PointerFollows())
       Fail(u"weston's pointer does not follow the X pointer: "_s + setup::Report(weston_));
   }
