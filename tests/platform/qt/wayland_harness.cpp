@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "tests/platform/qt/e2e_harness.h"
+#include "tests/platform/qt/scratch_home.h"
 #include "tests/platform/qt/setup_failure.h"
 
 namespace wayland {
@@ -212,6 +213,7 @@ QString WestonXWindow() {
 
 int RunTests(int argc, char** argv, const QString& inputMethod) {
   testing::InitGoogleTest(&argc, argv);
+  setup::ScratchHome();
   // Only a run starts the servers; listing the tests needs none.
   weston = new Weston(inputMethod);
   testing::AddGlobalTestEnvironment(weston);

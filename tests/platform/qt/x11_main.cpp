@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/qt/application.h"
+#include "tests/platform/qt/scratch_home.h"
 #include "tests/platform/qt/setup_failure.h"
 
 namespace {
@@ -48,7 +49,9 @@ class XServer : public testing::Environment {
       managed = xprop.waitForFinished() && xprop.readAll().contains("window id");
       if (!managed) QThread::msleep(100);
     }
-    if (!managed) Fail("openbox did not take the display: " + setup::Report(openbox_));
+    if (!managed)
+      Fail("openbox did not take the display " + display + ": " + setup::Report(openbox_) +
+           "\nXvfb: " + setup::Report(xvfb_));
 
     application_ = std::make_unique<Application>(argc_, argv_);
   }
@@ -79,6 +82,7 @@ class XServer : public testing::Environment {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  setup::ScratchHome();
   // Only a run starts the server; listing the tests needs none.
   testing::AddGlobalTestEnvironment(new XServer(argc, argv));
   return RUN_ALL_TESTS();
