@@ -409,9 +409,11 @@ void StartDesktop() {
                                       "0",    "1920x1080x24", "-nolisten", "tcp"};
   Xvfb() = std::make_unique<Child>(xvfb, true);
   const std::optional<std::string> display = Xvfb()->ReadLine();
-  if (!display)
+  if (!display) {
+    WaitFor([] { return !Xvfb()->Running(); }, 5000);  // its output ended: so does it
     throw std::runtime_error("`" + CommandLine(xvfb) + "` gave no display number (Xvfb " +
                              Xvfb()->State() + ")");
+  }
   setenv("DISPLAY", (":" + *display).c_str(), 1);
   Openbox() = std::make_unique<Child>(std::vector<std::string>{"openbox"});
   if (!WaitFor([] {
