@@ -6,6 +6,10 @@
 // Coordinates are the screen's; text is a dialog's longest static text (a
 // message box's message), newlines written as "\n".
 //   win32_probe <window class>
+// With --focus, the foreground window's class, then the focused control's
+// class and its outer rectangle; with --double-click, the double-click time
+// in milliseconds and the double-click rectangle's width and height.
+//   win32_probe --focus | --double-click
 #include <windows.h>
 
 #include <cstdio>
@@ -61,15 +65,41 @@ BOOL CALLBACK Report(HWND window, LPARAM wanted) {
   return TRUE;
 }
 
+// The foreground thread's active window and focus, of whichever process.
+int ReportFocus() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(0, &info) || !info.hwndActive) return 1;
+  RECT focus{};
+  if (info.hwndFocus) GetWindowRect(info.hwndFocus, &focus);
+  std::printf("%s\t%s\t%ld %ld %ld %ld\n", OneLine(ClassOf(info.hwndActive)).c_str(),
+              info.hwndFocus ? OneLine(ClassOf(info.hwndFocus)).c_str() : "", focus.left, focus.top,
+              focus.right - focus.left, focus.bottom - focus.top);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: win32_probe <window class>\n");
+    std::fprintf(stderr, "usage: win32_probe <window class> | --focus | --double-click\n");
     return 2;
   }
   // Coordinates as the program sees them: it is per-monitor aware.
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  const std::wstring mode = argv[1];
+  if (mode == L"--focus") {
+    const int status = ReportFocus();
+    std::fflush(stdout);
+    return status;
+  }
+  if (mode == L"--double-click") {
+    const UINT dpi = GetDpiForSystem();
+    std::printf("%u\t%d\t%d\n", GetDoubleClickTime(), GetSystemMetricsForDpi(SM_CXDOUBLECLK, dpi),
+                GetSystemMetricsForDpi(SM_CYDOUBLECLK, dpi));
+    std::fflush(stdout);
+    return 0;
+  }
   EnumWindows(Report, reinterpret_cast<LPARAM>(argv[1]));
   std::fflush(stdout);
   return 0;

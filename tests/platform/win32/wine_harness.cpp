@@ -9,13 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace wine {
@@ -86,74 +89,151 @@ std::unique_ptr<Child>& Openbox() {
   return openbox;
 }
 
-// Makes a prefix at path with the tests' settings and extra; WINEPREFIX
-// must name it.
-bool InitPrefix(const std::filesystem::path& path, const std::vector<PrefixSetting>& extra = {}) {
-  std::filesystem::remove_all(path);
-  if (!Tool({"wineboot", "--init"})) return false;
+// The tests' settings and extra, into the prefix WINEPREFIX names.
+void Configure(const std::vector<PrefixSetting>& extra = {}) {
   std::vector<PrefixSetting> settings = kPrefixSettings;
   settings.insert(settings.end(), extra.begin(), extra.end());
   for (const PrefixSetting& setting : settings) {
     std::vector<std::string> command{Wine()};
     command.insert(command.end(), setting.begin(), setting.end());
-    if (!Tool(command)) return false;
+    Checked(command);
   }
   EndWine();  // the registry is written out when the server goes
-  return true;
 }
 
-void MakePrefix() {
+// A new prefix at path; WINEPREFIX must name it.
+void InitPrefix(const std::filesystem::path& path) {
+  std::filesystem::remove_all(path);
+  Checked({"wineboot", "--init"});
+  EndWine();
+}
+
+// The build's prefix, which cmake/wine-run shares for the Windows test
+// programs: made by whichever comes first (marked .made, as wine-run marks
+// it), then given the tests' settings once. The desktop's lock is held.
+void PrepareBuildPrefix() {
   const std::filesystem::path prefix = WINE_PREFIX;
-  const std::filesystem::path made = prefix / ".made";
-  const int lock = open((prefix.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
-  flock(lock, LOCK_EX);
-  if (!std::filesystem::exists(made) && InitPrefix(prefix))
-    std::ofstream(made.string()) << "made by the wine tests\n";
-  flock(lock, LOCK_UN);
-  close(lock);
+  if (!std::filesystem::exists(prefix / ".made")) {
+    InitPrefix(prefix);
+    std::ofstream((prefix / ".made").string()) << "";
+  }
+  if (!std::filesystem::exists(prefix / ".desktop")) {
+    Configure();
+    std::ofstream((prefix / ".desktop").string()) << "the Wine tests' settings are in\n";
+  }
+}
+
+// The build's prefix to the tests alone while the desktop runs: they end
+// its Wine server, and the Win32 programs they start must see their Xvfb.
+// cmake/wine-run holds the same lock shared while a test program runs.
+int& PrefixLock() {
+  static int lock = -1;
+  return lock;
+}
+
+std::string& ScratchHome() {
+  static std::string home;
+  return home;
+}
+
+// A scratch folder in the system's temporary folder; throws when none.
+std::string ScratchFolder(const std::string& name) {
+  std::string folder = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+  if (!mkdtemp(folder.data()))
+    throw std::runtime_error("cannot make a folder like " + folder + ": " + std::strerror(errno));
+  return folder;
 }
 
 }  // namespace
 
-void PrintTo(const Rect& r, std::ostream* out) {
-  *out << r.Width << "x" << r.Height << " at " << r.Left << "," << r.Top;
+void PrintTo(const Rect& r, std::ostream* out) { *out << Describe(r); }
+
+std::string Describe(const Rect& r) {
+  return std::to_string(r.Width) + "x" + std::to_string(r.Height) + " at " +
+         std::to_string(r.Left) + "," + std::to_string(r.Top);
 }
 
 namespace {
 
-std::optional<std::string> RunTool(const std::vector<std::string>& command,
-                                   const std::string& input);
+// How a tool's run went; errors is its standard error when asked for.
+struct Outcome {
+  bool Ok = false;
+  std::string Output, Errors, Failure;  // Failure: "exit status 1", "killed after 60 s"...
+};
 
-}  // namespace
+Outcome RunTool(const std::vector<std::string>& command, const std::string& input, bool keepErrors);
 
-std::optional<std::string> Tool(const std::vector<std::string>& command, const std::string& input) {
+std::string CommandLine(const std::vector<std::string>& command) {
+  std::string line;
+  for (const std::string& word : command) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+// The last lines of a tool's output, for a message.
+std::string Tail(const std::string& text, std::size_t count = 8) {
+  std::vector<std::string> lines = Lines(text);
+  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+  std::string tail;
+  for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+    tail += "\n  " + lines[i];
+  return tail;
+}
+
+Outcome Traced(const std::vector<std::string>& command, const std::string& input, bool keepErrors) {
   // WINE_TESTS_TRACE=1 writes each command and its time, for a slow step.
   static const bool trace = std::getenv("WINE_TESTS_TRACE") != nullptr;
-  if (!trace) return RunTool(command, input);
+  if (!trace) return RunTool(command, input, keepErrors);
   const Clock::time_point start = Clock::now();
-  std::optional<std::string> output = RunTool(command, input);
-  std::string line;
-  for (const std::string& word : command) line += word + " ";
+  Outcome outcome = RunTool(command, input, keepErrors);
   std::fprintf(
       stderr, "%6lld ms %s%s\n",
       (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
           .count(),
-      line.c_str(), output ? "" : "(failed)");
-  return output;
+      CommandLine(command).c_str(), outcome.Ok ? "" : " (failed)");
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<std::string> Tool(const std::vector<std::string>& command, const std::string& input) {
+  Outcome outcome = Traced(command, input, false);
+  if (!outcome.Ok) return std::nullopt;
+  return std::move(outcome.Output);
+}
+
+std::string Checked(const std::vector<std::string>& command, const std::string& input) {
+  Outcome outcome = Traced(command, input, true);
+  if (!outcome.Ok)
+    throw std::runtime_error("`" + CommandLine(command) + "` failed (" + outcome.Failure + ")" +
+                             Tail(outcome.Output + "\n" + outcome.Errors));
+  return std::move(outcome.Output);
 }
 
 namespace {
 
-std::optional<std::string> RunTool(const std::vector<std::string>& command,
-                                   const std::string& input) {
+Outcome RunTool(const std::vector<std::string>& command, const std::string& input,
+                bool keepErrors) {
+  Outcome outcome;
+  // Standard error goes to a file: a pipe would need reading beside the
+  // output, and Wine's servers keep what they inherit open.
+  FILE* errors = keepErrors ? std::tmpfile() : nullptr;
+  struct Close {
+    FILE* file;
+    ~Close() {
+      if (file) std::fclose(file);
+    }
+  } closeErrors{errors};
   int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return std::nullopt;
+  if (pipe(in) != 0 || pipe(out) != 0) {
+    outcome.Failure = "no pipe";
+    return outcome;
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
+    dup2(errors ? fileno(errors) : null, 2);
     for (int fd : {in[0], in[1], out[0], out[1], null}) close(fd);
     Exec(command);
   }
@@ -188,8 +268,22 @@ std::optional<std::string> RunTool(const std::vector<std::string>& command,
   close(out[0]);
   if (timedOut) kill(pid, SIGKILL);
   if (!ended) waitpid(pid, &status, 0);
-  if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return output;
+  outcome.Output = std::move(output);
+  if (errors) {
+    std::rewind(errors);
+    for (char buffer[4096]; std::size_t got = std::fread(buffer, 1, sizeof buffer, errors);)
+      outcome.Errors.append(buffer, got);
+  }
+  if (timedOut)
+    outcome.Failure = "still running after " + std::to_string(kPatience / 1000) + " s";
+  else if (WIFSIGNALED(status))
+    outcome.Failure = "killed by signal " + std::to_string(WTERMSIG(status));
+  else if (WEXITSTATUS(status) == 127)
+    outcome.Failure = "exit status 127: not found or not started";
+  else if (WEXITSTATUS(status) != 0)
+    outcome.Failure = "exit status " + std::to_string(WEXITSTATUS(status));
+  outcome.Ok = outcome.Failure.empty();
+  return outcome;
 }
 
 }  // namespace
@@ -245,9 +339,16 @@ bool Child::Running() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) {
     pid_ = -1;
+    ended_ = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                 : "ended with exit status " + std::to_string(WEXITSTATUS(status));
     return false;
   }
   return true;
+}
+
+std::string Child::State() {
+  if (Running()) return "still running";
+  return ended_.empty() ? "never started" : ended_;
 }
 
 void Child::Kill() {
@@ -275,32 +376,70 @@ std::optional<std::string> Child::ReadLine(int milliseconds) {
   }
 }
 
+const std::string& UserHome() {
+  static const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  return home;
+}
+
 void StartDesktop() {
+  (void)UserHome();  // before HOME changes
   setenv("WINEPREFIX", WINE_PREFIX, 1);
   setenv("WINEDEBUG", "-all", 1);
-  setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);  // no prompt for .NET and Gecko
+  // No prompt for .NET and Gecko; no menu builder, which would put the
+  // prefix's Start menu into the desktop's menus.
+  setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
+  // A home of their own for every program the tests start (Wine, openbox,
+  // the tools): whatever they keep goes to the temporary folder.
+  ScratchHome() = ScratchFolder("usartcfg-wine-home");
+  setenv("HOME", ScratchHome().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (ScratchHome() + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (ScratchHome() + "/.local/share").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (ScratchHome() + "/.cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (ScratchHome() + "/.local/state").c_str(), 1);
+
+  const std::string lockFile = std::string(WINE_PREFIX) + ".lock";
+  PrefixLock() = open(lockFile.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+  if (PrefixLock() < 0 || flock(PrefixLock(), LOCK_EX) != 0)
+    throw std::runtime_error("cannot lock " + lockFile + ": " + std::strerror(errno));
+  EndWine();  // a server left by the Windows test programs, without our display
+
   // Xvfb picks a free display and writes its number on its standard output.
-  Xvfb() =
-      std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
-                                                       "1920x1080x24", "-nolisten", "tcp"},
-                              true);
+  const std::vector<std::string> xvfb{"Xvfb", "-displayfd",   "1",         "-screen",
+                                      "0",    "1920x1080x24", "-nolisten", "tcp"};
+  Xvfb() = std::make_unique<Child>(xvfb, true);
   const std::optional<std::string> display = Xvfb()->ReadLine();
-  if (!display) return;
+  if (!display) {
+    WaitFor([] { return !Xvfb()->Running(); }, 5000);  // its output ended: so does it
+    throw std::runtime_error("`" + CommandLine(xvfb) + "` gave no display number (Xvfb " +
+                             Xvfb()->State() + ")");
+  }
   setenv("DISPLAY", (":" + *display).c_str(), 1);
   Openbox() = std::make_unique<Child>(std::vector<std::string>{"openbox"});
-  WaitFor([] {
-    const std::optional<std::string> check = Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
-    return check && check->find("window id") != std::string::npos;
-  });
-  MakePrefix();
+  if (!WaitFor([] {
+        const std::optional<std::string> check =
+            Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+        return check && check->find("window id") != std::string::npos;
+      }))
+    throw std::runtime_error("openbox did not take the display within " +
+                             std::to_string(kPatience / 1000) + " s (openbox " +
+                             Openbox()->State() + ")");
+  // The pointer in a known place, away from where windows open.
+  Checked({"xdotool", "mousemove", "--sync", "1919", "1079"});
+  PrepareBuildPrefix();
 }
 
 void StopDesktop() {
   EndWine();
   Openbox().reset();
   Xvfb().reset();
+  if (PrefixLock() >= 0) close(PrefixLock());
+  PrefixLock() = -1;
+  if (!ScratchHome().empty()) std::filesystem::remove_all(ScratchHome());
+  ScratchHome().clear();
 }
+
+const std::string& TestsHome() { return ScratchHome(); }
 
 void EndWine() {
   Tool({"wineserver", "-k"});
@@ -308,13 +447,20 @@ void EndWine() {
 }
 
 ScratchPrefix::ScratchPrefix(const std::vector<PrefixSetting>& extra) {
-  char folder[] = "/tmp/usartcfg-wine-XXXXXX";
-  if (!mkdtemp(folder)) return;
-  folder_ = folder;
+  folder_ = ScratchFolder("usartcfg-wine");
   path_ = folder_ + "/prefix";
   EndWine();  // the build prefix's server
   setenv("WINEPREFIX", path_.c_str(), 1);
-  made_ = InitPrefix(path_, extra);
+  try {
+    InitPrefix(path_);
+    Configure(extra);
+  } catch (...) {
+    EndWine();
+    std::filesystem::remove_all(folder_);
+    setenv("WINEPREFIX", WINE_PREFIX, 1);
+    throw;
+  }
+  made_ = true;
 }
 
 ScratchPrefix::~ScratchPrefix() {
@@ -410,9 +556,62 @@ void MoveMouse(int x, int y) {
     Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
 
+namespace {
+
+struct DoubleClick {
+  int Milliseconds = 500, Width = 4, Height = 4;  // Windows' defaults
+};
+
+// The double-click time and rectangle of the prefix WINEPREFIX names.
+DoubleClick DoubleClickOf() {
+  static std::string prefix;
+  static DoubleClick known;
+  const char* now = std::getenv("WINEPREFIX");
+  if (now && prefix == now) return known;
+  known = {};
+  const std::vector<std::string> fields =
+      Fields(Tool({Wine(), WIN32_PROBE, "--double-click"}).value_or(""), '\t');
+  if (fields.size() == 3) {
+    known = {std::atoi(fields[0].c_str()), std::atoi(fields[1].c_str()),
+             std::atoi(fields[2].c_str())};
+    prefix = now ? now : "";
+  }
+  return known;
+}
+
+struct Click {
+  int X = 0, Y = 0, Button = 0;
+  Clock::time_point At;
+};
+std::optional<Click>& LastClick() {
+  static std::optional<Click> last;
+  return last;
+}
+
+}  // namespace
+
 void ClickScreen(int x, int y, int button, int count) {
+  // Wine makes a double click of a second click of the button within the
+  // double-click time and rectangle of the first. A click soon after one on
+  // the same spot goes just beside it, out of that rectangle; twice the
+  // time, for the events' way through X and Wine.
+  const std::optional<Click>& last = LastClick();
+  if (last && last->Button == button) {
+    const DoubleClick near = DoubleClickOf();
+    if (Clock::now() - last->At < std::chrono::milliseconds(2 * near.Milliseconds) &&
+        std::abs(x - last->X) <= near.Width && std::abs(y - last->Y) <= near.Height)
+      x = last->X + near.Width + 1;
+  }
   MoveMouse(x, y);
   Tool({"xdotool", "click", "--repeat", std::to_string(count), std::to_string(button)});
+  LastClick() = Click{x, y, button, Clock::now()};
+}
+
+std::optional<Focus> Focused() {
+  const std::vector<std::string> fields =
+      Fields(Tool({Wine(), WIN32_PROBE, "--focus"}).value_or(""), '\t');
+  if (fields.size() != 3) return std::nullopt;
+  return Focus{fields[0], fields[1], RectOf(fields[2])};
 }
 
 std::string FindWindow(const std::string& nameRegex) {
@@ -510,10 +709,30 @@ Rect Program::OnScreen(const Rect& r) const {
 void Program::ClickAt(int x, int y, int button, int count) const {
   const auto [left, top] = OnScreen(x, y);
   ClickScreen(left, top, button, count);
-  WaitFor([this] {
-    const std::optional<std::string> active = Tool({"xdotool", "getactivewindow"});
-    return active && Lines(*active) == std::vector<std::string>{window_};
+  if (button != 1) {
+    WaitFor([this] {
+      const std::optional<std::string> active = Tool({"xdotool", "getactivewindow"});
+      return active && Lines(*active) == std::vector<std::string>{window_};
+    });
+    return;
+  }
+  // The effect of a left click on a control: it has the focus, or a window
+  // of its own came up over the main window (an error box).
+  std::optional<Focus> focus;
+  const bool took = WaitFor([&] {
+    focus = Focused();
+    if (!focus) return false;
+    const Rect& r = focus->Control;
+    return focus->Active != "usartcfg.Form" ||
+           (left >= r.Left && left < r.Left + r.Width && top >= r.Top && top < r.Top + r.Height);
   });
+  if (!took)
+    throw std::runtime_error(
+        "the click at " + std::to_string(left) + "," + std::to_string(top) +
+        " gave no control the focus: " +
+        (focus ? "it stays on " + (focus->Control.Width ? focus->Class : "nothing") + " at " +
+                     Describe(focus->Control) + " in a " + focus->Active
+               : std::string("win32_probe --focus found no active window")));
 }
 
 std::optional<Win32Window> Program::ErrorBox() {

@@ -27,11 +27,15 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 void PrintTo(const Rect& r, std::ostream* out);
+std::string Describe(const Rect& r);  // "WxH at X,Y"
 
 // Runs a program to its end with input on its standard input; its standard
 // output, or nothing when it failed or outlived the patience.
 std::optional<std::string> Tool(const std::vector<std::string>& command,
                                 const std::string& input = {});
+// The same for a step that must not fail: throws std::runtime_error naming
+// the command, how it ended and the last lines it wrote.
+std::string Checked(const std::vector<std::string>& command, const std::string& input = {});
 
 // Polls condition until it holds; false when it still does not after
 // milliseconds.
@@ -51,22 +55,31 @@ class Child {
 
   pid_t Pid() const { return pid_; }
   bool Running();
+  std::string State();  // "still running", "ended with exit status 1"...
   std::optional<std::string> ReadLine(int milliseconds = kPatience);
   void Kill();
 
  private:
   pid_t pid_ = -1;
   int output_ = -1;
-  std::string buffered_;
+  std::string buffered_, ended_;
 };
 
-// The test program's display and Wine: Xvfb with openbox, and a Wine prefix
-// made once for the build's tests (Chinese captions drawn with WenQuanYi
-// Micro Hei; Wine draws the Windows frame itself, so that the X window is
-// the Win32 window). Sets DISPLAY, WINEPREFIX and Wine's quiet settings for
-// every program started afterwards.
+// The test program's display and Wine: Xvfb with openbox, and the build's
+// Wine prefix, shared with the Windows test programs and given the tests'
+// settings once (Chinese captions drawn with WenQuanYi Micro Hei; Wine
+// draws the Windows frame itself, so that the X window is the Win32
+// window). Sets DISPLAY, WINEPREFIX, Wine's quiet settings (no menu
+// builder) and a scratch HOME for every program started afterwards, and
+// holds the prefix for the tests until StopDesktop. Throws
+// std::runtime_error naming the step that failed.
 void StartDesktop();
 void StopDesktop();
+
+// HOME as the test program found it, the user's; and the scratch home of
+// the programs the tests start, empty before StartDesktop.
+const std::string& UserHome();
+const std::string& TestsHome();
 
 // Ends every program of the prefix and waits for Wine's server to go.
 void EndWine();
@@ -76,7 +89,8 @@ using PrefixSetting = std::vector<std::string>;
 
 // A Wine prefix of the test's own, made afresh with the tests' settings and
 // then extra, in a scratch folder; WINEPREFIX names it while it lives, and
-// the build's prefix again afterwards.
+// the build's prefix again afterwards. Throws std::runtime_error when it
+// cannot be made.
 class ScratchPrefix {
  public:
   explicit ScratchPrefix(const std::vector<PrefixSetting>& extra = {});
@@ -124,8 +138,16 @@ void Type(const std::string& text);
 // Moves the pointer to a point of the screen.
 void MoveMouse(int x, int y);
 // Moves the pointer to a point of the screen and clicks button there
-// (1 left, 3 right) count times.
+// (1 left, 3 right) count times; never as the second half of a double
+// click with the last click.
 void ClickScreen(int x, int y, int button = 1, int count = 1);
+
+// The foreground window's class and its focused control, as Win32 has them.
+struct Focus {
+  std::string Active, Class;
+  Rect Control;  // on the screen; empty when no control has the focus
+};
+std::optional<Focus> Focused();
 
 // The X window of a visible window whose name matches regex; empty if none.
 std::string FindWindow(const std::string& nameRegex);
@@ -152,7 +174,10 @@ class Program {
   std::pair<int, int> OnScreen(int x, int y) const;
   // A rectangle of the client area in design pixels, on the screen.
   Rect OnScreen(const Rect& inClient) const;
-  // Clicks at a point of the client area; waits until the window is active.
+  // Clicks at a point of the client area and waits for the effect: with the
+  // left button, the control there has the focus (or a window came up over
+  // the main one), else the window is active. Throws std::runtime_error
+  // when a left click has no effect.
   void ClickAt(int x, int y, int button = 1, int count = 1) const;
   // Whether Wine shows the error box (a #32770 dialog captioned "usartcfg").
   static std::optional<Win32Window> ErrorBox();

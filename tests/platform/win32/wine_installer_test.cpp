@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "tests/platform/win32/wine_harness.h"
 
@@ -21,6 +22,21 @@ bool Holds(const fs::path& folder, const std::string& name) {
   return false;
 }
 
+// The files of a home's desktop folders (its menus, their icons, file types
+// and the desktop itself), each with its time.
+std::map<std::string, long long> DesktopFiles(const fs::path& home) {
+  std::map<std::string, long long> files;
+  for (const char* folder :
+       {".local/share/applications", ".local/share/desktop-directories", ".local/share/icons",
+        ".local/share/mime", ".config/menus", "Desktop"}) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(home / folder, error), end; !error && entry != end;
+         entry.increment(error))
+      files[entry->path().string()] = entry->last_write_time(error).time_since_epoch().count();
+  }
+  return files;
+}
+
 const char kUninstallKey[] = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\usartcfg)";
 
 TEST(WineInstaller, InstallsSilentlyStartsAndUninstallsSilently) {
@@ -31,6 +47,7 @@ TEST(WineInstaller, InstallsSilentlyStartsAndUninstallsSilently) {
     fs::path folder;
     ~Cleanup() { fs::remove_all(folder); }
   } cleanup{package};
+  const auto userFiles = DesktopFiles(UserHome());
 
   // The installer from this build, as cpack makes it.
   ASSERT_TRUE(Tool({"cpack", "-G", "NSIS", "--config", WINDOWS_BUILD "/CPackConfig.cmake", "-B",
@@ -48,6 +65,9 @@ TEST(WineInstaller, InstallsSilentlyStartsAndUninstallsSilently) {
   EXPECT_TRUE(fs::exists(folder / "bin" / "usartcfg.exe"));
   EXPECT_TRUE(fs::exists(folder / "Uninstall.exe"));
   EXPECT_TRUE(Holds(startMenu, "usartcfg.lnk"));
+  // Wine's menu builder is off: the shortcut makes no desktop menu entry,
+  // not even in the tests' own home.
+  EXPECT_EQ(DesktopFiles(TestsHome()).size(), 0u);
   // The entry of the installed programs list.
   const std::optional<std::string> entry = Tool({"wine", "reg", "query", kUninstallKey});
   ASSERT_TRUE(entry);
@@ -65,6 +85,9 @@ TEST(WineInstaller, InstallsSilentlyStartsAndUninstallsSilently) {
   EXPECT_TRUE(WaitFor([&] { return !fs::exists(folder / "bin" / "usartcfg.exe"); }));
   EXPECT_TRUE(WaitFor([&] { return !Tool({"wine", "reg", "query", kUninstallKey}); }));
   EXPECT_TRUE(WaitFor([&] { return !Holds(startMenu, "usartcfg.lnk"); }));
+
+  // Nothing of it in the user's own menus or desktop.
+  EXPECT_EQ(DesktopFiles(UserHome()), userFiles);
 }
 
 }  // namespace
