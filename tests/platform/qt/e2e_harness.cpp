@@ -8,7 +8,7 @@
 #include <QThread>
 #include <csignal>
 
-#include "tests/platform/qt/setup_failure.h"
+#include "tests/platform/qt/test_setup.h"
 
 using namespace Qt::StringLiterals;
 

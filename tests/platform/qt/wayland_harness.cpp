@@ -14,7 +14,7 @@
 
 #include "tests/platform/qt/e2e_harness.h"
 #include "tests/platform/qt/scratch_home.h"
-#include "tests/platform/qt/setup_failure.h"
+#include "tests/platform/qt/test_setup.h"
 
 namespace wayland {
 
@@ -90,12 +90,9 @@ class Weston : public testing::Environment {
   explicit Weston(const QString& inputMethod) : inputMethod_(inputMethod) {}
 
   void SetUp() override {
-    StartChild(xvfb_, u"Xvfb"_s,
-               {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
-                u"tcp"_s});
-    if (!xvfb_.waitForStarted() || !xvfb_.waitForReadyRead(e2e::kPatience))
-      Fail(u"Xvfb gave no display number: "_s + setup::Report(xvfb_));
-    qputenv("DISPLAY", ":" + xvfb_.readLine().trimmed());
+    const QString display = setup::StartXvfb(xvfb_, u"1280x1024x24"_s);
+    if (display.isEmpty()) Fail(u"Xvfb took no display: "_s + setup::Report(xvfb_));
+    qputenv("DISPLAY", display.toLocal8Bit());
 
     if (!runtime_.isValid()) Fail(u"no temporary folder: "_s + runtime_.errorString());
     QFile config(runtime_.filePath(u"weston.ini"_s));

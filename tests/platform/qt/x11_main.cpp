@@ -13,7 +13,7 @@
 
 #include "platform/qt/application.h"
 #include "tests/platform/qt/scratch_home.h"
-#include "tests/platform/qt/setup_failure.h"
+#include "tests/platform/qt/test_setup.h"
 
 namespace {
 
@@ -28,13 +28,9 @@ class XServer : public testing::Environment {
   XServer(int& argc, char** argv) : argc_(argc), argv_(argv) {}
 
   void SetUp() override {
-    // Xvfb picks a free display and writes its number to stdout.
-    StartChild(xvfb_, "Xvfb",
-               {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!xvfb_.waitForStarted() || !xvfb_.waitForReadyRead(60000))
-      Fail("Xvfb gave no display number: " + setup::Report(xvfb_));
-    const QByteArray display = ":" + xvfb_.readLine().trimmed();
-    qputenv("DISPLAY", display);
+    const QString display = setup::StartXvfb(xvfb_, "1280x1024x24");
+    if (display.isEmpty()) Fail("Xvfb took no display: " + setup::Report(xvfb_));
+    qputenv("DISPLAY", display.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LC_ALL", "C.UTF-8");
 
