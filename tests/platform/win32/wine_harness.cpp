@@ -405,8 +405,9 @@ void StartDesktop() {
   EndWine();  // a server left by the Windows test programs, without our display
 
   // Xvfb picks a free display and writes its number on its standard output.
-  const std::vector<std::string> xvfb{"Xvfb", "-displayfd",   "1",         "-screen",
-                                      "0",    "1920x1080x24", "-nolisten", "tcp"};
+  // No reset when the last client leaves: a client that comes then is refused.
+  const std::vector<std::string> xvfb{"Xvfb",         "-displayfd", "1",   "-screen", "0",
+                                      "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
   Xvfb() = std::make_unique<Child>(xvfb, true);
   const std::optional<std::string> display = Xvfb()->ReadLine();
   if (!display) {
