@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "settings/baud_verdict.h"
 #include "tests/window/shown_form.h"
@@ -122,6 +123,57 @@ TEST(Placement, BesideTheOwnerWhereItFits) {
         placed.Left >= r.owner.Left + r.owner.Width || placed.Left + placed.Width <= r.owner.Left ||
         placed.Top >= r.owner.Top + r.owner.Height || placed.Top + placed.Height <= r.owner.Top;
     EXPECT_TRUE(apart);
+  }
+}
+
+// The second planner opens clear of the first; outer rectangles, gap 8.
+TEST(Placement, ClearOfTheOwnersOtherWindows) {
+  struct Row {
+    const char* name;
+    ui::Rect screen, owner;
+    std::vector<ui::Rect> others;
+    int width, height;
+    ui::Rect placed;
+  } const rows[] = {
+      {"beside the owner with nothing else open",
+       {0, 0, 1920, 1040},
+       {100, 100, 457, 446},
+       {},
+       500,
+       400,
+       {565, 100, 500, 400}},
+      {"below the owner where its right is taken and its left too narrow",
+       {0, 0, 1920, 1040},
+       {100, 100, 457, 446},
+       {{565, 100, 500, 400}},
+       500,
+       400,
+       {100, 554, 500, 400}},
+      {"left of a centred owner where its right is taken",
+       {0, 0, 1920, 1040},
+       {623, 297, 673, 446},
+       {{1304, 297, 560, 500}},
+       560,
+       500,
+       {55, 297, 560, 500}},
+      {"below the other where no side of the owner is clear",
+       {0, 0, 1280, 1024},
+       {0, 0, 700, 1024},
+       {{708, 0, 500, 400}},
+       500,
+       400,
+       {708, 408, 500, 400}},
+      {"cut to the room right of the other where nothing else is clear",
+       {0, 0, 1280, 1024},
+       {0, 0, 700, 1024},
+       {{708, 0, 500, 1024}},
+       500,
+       400,
+       {1216, 0, 64, 400}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(PlaceBesideClear(r.owner, r.others, r.width, r.height, r.screen), r.placed);
   }
 }
 
