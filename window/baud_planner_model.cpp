@@ -20,6 +20,9 @@ int IndexOf(const std::vector<std::string>& items, const std::string& text) {
   return at == items.end() ? -1 : int(at - items.begin());
 }
 
+// The column the user was on, in a table of the given number of columns.
+int KeptColumn(int column, int columns) { return std::max(0, std::min(column, columns - 1)); }
+
 ui::PlannerCell::Look LookOf(BaudVerdict verdict) {
   switch (verdict) {
     case BaudVerdict::NotApplicable:
@@ -134,7 +137,7 @@ ui::PlannerTable Rates(const UsartSettings& settings, int channel,
   }
   table.Note = Note(crystalNote, notGraded, settings, channel, format);
   table.CurrentRow = IndexOf(rates, input.Rate);
-  table.CurrentColumn = std::clamp(input.RatesColumn, 0, kRatesColumns - 1);
+  table.CurrentColumn = KeptColumn(input.RatesColumn, kRatesColumns);
   return table;
 }
 
@@ -170,10 +173,11 @@ ui::PlannerTable Crystals(const UsartSettings& settings, int channel,
   const std::string crystalNote =
       RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format).empty()
           ? std::string()
-          : "晶振频率框中的“" + input.Crystal + "”不是可用的数字，它的行无法计算";
+          : "晶振频率框中的“" + OneLine(input.Crystal) + "”不是可用的数字，它的行无法计算";
   table.Note = Note(crystalNote, notGraded, settings, channel, format);
   table.CurrentRow = IndexOf(crystals, input.Crystal);
-  table.CurrentColumn = std::max(0, rateColumn);
+  table.CurrentColumn =
+      KeptColumn(input.CrystalsColumn.value_or(std::max(0, rateColumn)), int(rates.size()));
   return table;
 }
 
@@ -216,7 +220,7 @@ std::string BaudRowsText(const BaudPlannerTables& tables, int table, const std::
   const bool headed = !shown.RowHeaders.empty();
   const auto join = [](const std::vector<std::string>& cells) {
     std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "\t" : "") + cells[i];
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "\t" : "") + OneLine(cells[i]);
     return line + "\n";
   };
   std::vector<std::string> header;

@@ -29,8 +29,11 @@ struct BaudPlannerInput {
   std::string Rate;  // the baud box's text
   std::vector<std::string> CrystalItems;
   std::string Crystal;  // the crystal box's text
-  // The "波特率" column the user is on: it stays through every refresh.
+  // The column the user is on in each table: it stays through every refresh,
+  // moved to the last column where the table has fewer now. "晶振" opens on
+  // the box's rate (none here).
   int RatesColumn = 0;
+  std::optional<int> CrystalsColumn;
 };
 
 inline constexpr int kRatesTable = 0;
@@ -59,5 +62,6 @@ struct BaudPlannerPick {
 BaudPlannerPick PickBaudCell(const BaudPlannerTables& tables, int table, int row, int column);
 
 // The rows of a table as tab-separated lines after a header line, for a
-// spreadsheet; the double-speed columns' names say so.
+// spreadsheet; the double-speed columns' names say so. Each cell is one
+// field on one line (OneLine).
 std::string BaudRowsText(const BaudPlannerTables& tables, int table, const std::vector<int>& rows);

@@ -133,6 +133,31 @@ std::string SynchronousUbrrLine(const BaudCheck& check) {
   return {};
 }
 
+std::string OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = [&](std::size_t k) -> unsigned {
+      return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+    };
+    std::size_t length = 0;  // of the control character at i, in bytes
+    if (byte < 0x20 || byte == 0x7F)
+      length = byte == '\r' && next(1) == '\n' ? 2 : 1;
+    else if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F)
+      length = 2;  // C1, NEL among them
+    else if (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9))
+      length = 3;  // line and paragraph separators
+    if (length == 0) {
+      line += text[i];
+      continue;
+    }
+    line += ' ';
+    i += length - 1;
+  }
+  return line;
+}
+
 std::string RejectedCrystalNote(const std::string& crystalText, double crystalMHz,
                                 const NumberFormat& format) {
   try {
@@ -140,7 +165,7 @@ std::string RejectedCrystalNote(const std::string& crystalText, double crystalMH
     return {};
   } catch (const Failure&) {
   }
-  return "晶振频率框中的“" + crystalText + "”不是可用的数字，这里的数字仍按 " +
+  return "晶振频率框中的“" + OneLine(crystalText) + "”不是可用的数字，这里的数字仍按 " +
          GeneralText(crystalMHz, format) + " MHz 计算";
 }
 

@@ -39,7 +39,12 @@ std::string SynchronousUbrrLine(const BaudCheck& check);
 // calculation's texts come as check made them.
 std::string VerdictToolTip(const BaudCheck& check, const NumberFormat& format);
 
-// The crystal box's text where it gives no number, and the crystal the
+// A box's text as one line of a note or one cell of a copied row: each line
+// break, tab or other control character (C0, DEL, C1, U+2028, U+2029) is a
+// space, "\r\n" one space; everything else stays as typed.
+std::string OneLine(const std::string& text);
+
+// The crystal box's text where it gives no number (OneLine), and the crystal the
 // numbers use instead; empty where the text is a number.
 std::string RejectedCrystalNote(const std::string& crystalText, double crystalMHz,
                                 const NumberFormat& format);

@@ -506,7 +506,7 @@ BaudPlannerTables TForm1::BaudPlannerContent(int channel) const {
   const ui::ComboBox& baud = *Usart[channel].Baud;
   return PlanBaudTables(settings_, channel,
                         {baud.Items(), baud.Text(), ComboBox2->Items(), ComboBox2->Text(),
-                         planners_[channel].RatesColumn},
+                         planners_[channel].RatesColumn, planners_[channel].CrystalsColumn},
                         format_);
 }
 
@@ -514,6 +514,7 @@ void TForm1::ShowBaudPlanner(int channel) {
   Planner& planner = planners_[channel];
   if (!planner.View) {
     planner.RatesColumn = kRateColumn;
+    planner.CrystalsColumn.reset();
     planner.View =
         &Toolkit.NewPlannerView(*Window, channel == 0 ? "波特率表 - UART0" : "波特率表 - UART1");
     planner.View->OnPick = [this, channel](int table, int row, int column) {
@@ -523,7 +524,10 @@ void TForm1::ShowBaudPlanner(int channel) {
       return BaudRowsText(planners_[channel].Shown, table, rows);
     };
     planner.View->OnCurrentChange = [this, channel](int table, int, int column) {
-      if (table == kRatesTable) planners_[channel].RatesColumn = column;
+      if (table == kRatesTable)
+        planners_[channel].RatesColumn = column;
+      else
+        planners_[channel].CrystalsColumn = column;
     };
     planner.View->OnClose = [this, channel] { planners_[channel].View = nullptr; };
     RefreshBaudPlanner(channel);  // closes it again where the channel is out of view
@@ -539,6 +543,9 @@ void TForm1::RefreshBaudPlanner(int channel) {
     return;
   }
   planner.Shown = BaudPlannerContent(channel);
+  // The column shown is the one the user is on from now, in both tables.
+  planner.RatesColumn = planner.Shown.Rates.CurrentColumn;
+  planner.CrystalsColumn = planner.Shown.Crystals.CurrentColumn;
   planner.View->Show(planner.Shown.Rates, planner.Shown.Crystals);
 }
 

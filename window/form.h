@@ -234,8 +234,11 @@ class TForm1 : public PreviewSink {
 
   struct Planner {
     ui::PlannerView* View = nullptr;
-    BaudPlannerTables Shown;        // what the view shows: a pick reads its cells
-    int RatesColumn = kRateColumn;  // the user's "波特率" column, kept through refreshes
+    BaudPlannerTables Shown;  // what the view shows: a pick reads its cells
+    // The user's column in each table, kept through refreshes; "晶振" opens on
+    // the box's rate.
+    int RatesColumn = kRateColumn;
+    std::optional<int> CrystalsColumn;
   };
 
   UsartSettings& settings_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "settings/baud_verdict.h"
@@ -336,8 +337,10 @@ TEST(BaudPlanner, OneChangeInTheWindowRefreshesTheOpenPlannerOnce) {
   }
 }
 
-// The user's column on "波特率" stays through every refresh; "晶振" keeps
-// the box's rate and crystal current. A new window starts on the rate.
+// The column the user is on stays through every refresh, on both tabs; the
+// rows follow the boxes' rate and crystal. A table with fewer columns now
+// puts it on its last. A new window starts on the rate column and on the
+// box's rate.
 TEST(BaudPlanner, TheCurrentColumnSurvivesRefreshes) {
   ShownForm shown;
   TForm1& f = shown.form;
@@ -350,21 +353,55 @@ TEST(BaudPlanner, TheCurrentColumnSurvivesRefreshes) {
   EXPECT_EQ(crystals.CurrentRow, 10);  // 7.3728
   EXPECT_EQ(crystals.CurrentColumn, k9600);
 
-  planner->MoveTo(kRatesTable, k9600, kDoubleError);
-  Of(f.ComboBox5).Pick(2);  // parity: a refresh
-  EXPECT_EQ(rates.CurrentColumn, kDoubleError);
-  Of(f.ComboBox1).Pick(k115200);
+  Of(f.ComboBox1).Pick(k115200);  // the box's rate moves, the column the user is on stays
   EXPECT_EQ(rates.CurrentRow, k115200);
-  EXPECT_EQ(rates.CurrentColumn, kDoubleError);
-  EXPECT_EQ(crystals.CurrentColumn, k115200);
-  planner->MoveTo(kCrystalsTable, 3, 2);  // the other tab's moves leave it
-  Of(f.CheckBox1).Click();
+  EXPECT_EQ(crystals.MarkedHeader, k115200);
+  EXPECT_EQ(crystals.CurrentColumn, k9600);
+
+  planner->MoveTo(kRatesTable, k115200, kDoubleError);
+  planner->MoveTo(kCrystalsTable, 3, k300);
+  struct Refresh {
+    const char* name;
+    std::function<void()> act;
+    int crystalRow;
+  };
+  const Refresh refreshes[] = {
+      {"the crystal", [&] { Of(f.ComboBox2).Pick(k16MHz); }, k16MHz},
+      {"parity", [&] { Of(f.ComboBox5).Pick(2); }, k16MHz},
+      {"character size", [&] { Of(f.ComboBox4).Pick(0); }, k16MHz},
+      {"倍速U2X", [&] { Of(f.CheckBox1).Click(); }, k16MHz},
+      {"another crystal", [&] { Of(f.ComboBox2).Pick(k8MHz); }, k8MHz},
+      {"the regional settings", [&] { shown.toolkit.ChangeNumberFormat(NumberFormatFor(",")); },
+       k8MHz},
+  };
+  for (const Refresh& r : refreshes) {
+    SCOPED_TRACE(r.name);
+    const int before = planner->Shows();
+    r.act();
+    ASSERT_EQ(planner->Shows(), before + 1);
+    EXPECT_EQ(rates.CurrentRow, k115200);
+    EXPECT_EQ(rates.CurrentColumn, kDoubleError);
+    EXPECT_EQ(crystals.CurrentRow, r.crystalRow);
+    EXPECT_EQ(crystals.CurrentColumn, k300);
+  }
+
+  // On the typed rate's column, which goes with a listed rate.
+  const int typed = int(kBaudItems.size());
+  Of(f.ComboBox1).Type("250000");
+  planner->MoveTo(kCrystalsTable, k8MHz, typed);
+  Of(f.ComboBox1).Type("230400");
+  ASSERT_EQ(crystals.Header.size(), kBaudItems.size() + 1);
+  EXPECT_EQ(crystals.CurrentColumn, typed);
+  Of(f.ComboBox1).Pick(k9600);
+  ASSERT_EQ(crystals.Header.size(), kBaudItems.size());
+  EXPECT_EQ(crystals.CurrentColumn, typed - 1);
   EXPECT_EQ(rates.CurrentColumn, kDoubleError);
 
   planner->Close();
   planner = Open(f, 0);
   ASSERT_TRUE(planner);
   EXPECT_EQ(planner->Table(kRatesTable).CurrentColumn, kRateColumn);
+  EXPECT_EQ(planner->Table(kCrystalsTable).CurrentColumn, k9600);
 }
 
 // A typed rate is a column of "晶振" too, with the numbers its row on
@@ -381,7 +418,7 @@ TEST(BaudPlanner, ATypedRateGetsItsColumnOnTheCrystalTab) {
   ASSERT_EQ(crystals.Header.size(), kBaudItems.size() + 1);
   EXPECT_EQ(crystals.Header[column], "250000");
   EXPECT_EQ(crystals.MarkedHeader, column);
-  EXPECT_EQ(crystals.CurrentColumn, column);
+  EXPECT_EQ(crystals.CurrentColumn, k9600);  // the user's column stays
   const std::vector<ui::PlannerCell>& row = rates.Rows[column];
   const ui::PlannerCell& cell = crystals.Rows[crystals.CurrentRow][column];
   // Both speeds err alike here: the tie stays at normal speed.
@@ -469,6 +506,73 @@ TEST(BaudPlanner, ARejectedCrystalIsNamedInTheNotes) {
   Of(f.ComboBox2).Pick(k16MHz);
   EXPECT_EQ(rates.Note, "");
   EXPECT_EQ(crystals.Note, "");
+}
+
+Strings Split(const std::string& text, char separator) {
+  Strings parts{""};
+  for (char c : text)
+    if (c == separator)
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  return parts;
+}
+
+// Text typed into the boxes, line breaks and tabs among it: each note line
+// quotes it on that one line, and a copied row keeps one field per column,
+// the breaks and tabs each a space.
+TEST(BaudPlanner, BreaksAndTabsTypedInTheBoxesStayInOneLineAndOneField) {
+  const struct {
+    const char* name;
+    std::string typed, oneLine;
+  } cases[] = {
+      {"line feed and tab", "1\n2\t3", "1 2 3"},
+      {"CR LF, then a lone CR", "1\r\n2\r3", "1 2 3"},
+      {"vertical tab and form feed", "1\v2\f3", "1 2 3"},
+      {"line and paragraph separators", "1\u20282\u20293", "1 2 3"},
+      {"next line (C1)", "1\u00852  3", "1 2  3"},
+  };
+  const std::string synchronous[] = {
+      "同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差",
+      "同步主机的 UBRR = f/(2×baud) − 1 = 383（7.3728 MHz，9600 Bps）"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownForm shown;
+    TForm1& f = shown.form;
+    headless::PlannerView* planner = Open(f, 0);
+    ASSERT_TRUE(planner);
+    Of(f.CheckBox21).Click();  // synchronous: the notes have more lines
+    EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox2).Type(c.typed); }).size(), 1u);
+    EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox1).Type(c.typed); }).size(), 1u);
+    const ui::PlannerTable& rates = planner->Table(kRatesTable);
+    const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
+    const std::string quoted = "晶振频率框中的“" + c.oneLine + "”不是可用的数字，";
+    EXPECT_EQ(Split(rates.Note, '\n'),
+              (Strings{quoted + "这里的数字仍按 7.3728 MHz 计算", synchronous[0], synchronous[1]}));
+    EXPECT_EQ(Split(crystals.Note, '\n'),
+              (Strings{quoted + "它的行无法计算", synchronous[0], synchronous[1]}));
+
+    const int typedRate = int(kBaudItems.size());
+    const int typedCrystal = int(crystals.Rows.size()) - 1;
+    for (const auto& [table, rows, fields] :
+         {std::tuple{kRatesTable, std::vector{k9600, typedRate}, kRatesColumns},
+          std::tuple{kCrystalsTable, std::vector{k16MHz, typedCrystal},
+                     1 + int(kBaudItems.size()) + 1}}) {
+      SCOPED_TRACE(table);
+      planner->CopyRows(table, rows);
+      Strings lines = Split(shown.toolkit.ClipboardText(), '\n');
+      ASSERT_EQ(lines.size(), 1 + rows.size() + 1);
+      EXPECT_EQ(lines.back(), "");  // the last row ends with its line break
+      lines.pop_back();
+      for (const std::string& line : lines) EXPECT_EQ(Split(line, '\t').size(), fields) << line;
+      const Strings typedRow = Split(lines.back(), '\t');
+      EXPECT_EQ(typedRow.front(), c.oneLine);
+      if (table == kRatesTable)
+        EXPECT_EQ(typedRow[kDoubleUbrr], "'" + c.oneLine + "' is not a valid integer value");
+      else
+        EXPECT_EQ(Split(lines.front(), '\t').back(), c.oneLine);  // its rate's column
+    }
+  }
 }
 
 }  // namespace

@@ -44,10 +44,11 @@ std::optional<QRect> ClientOf(const QString& window) {
                Field(*info, u"Width"_s), Field(*info, u"Height"_s));
 }
 
+// No --sync: it waits for a move, and none comes when the pointer is there
+// already. The X server hands the program the move before what follows it.
 void MouseAt(QPoint at, const QStringList& then) {
   Tool(u"xdotool"_s,
-       QStringList{u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y())} +
-           then);
+       QStringList{u"mousemove"_s, QString::number(at.x()), QString::number(at.y())} + then);
 }
 
 // UART0's planner window once it is shown; empty when it never is.

@@ -34,13 +34,14 @@ void EveryControlIsNamed(const std::vector<AccessibleNode>& nodes) {
 
 TEST(EndToEndAccessibility, TheTreeNamesEveryControlOfTheWindowAndThePlanner) {
   SessionBus bus;
-  ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon is missing; scripts/dev test installs it";
+  ASSERT_FALSE(bus.Address().isEmpty()) << bus.Report().toStdString();
   const QProcessEnvironment environment = bus.Environment();
   Program program(environment);
   ASSERT_TRUE(program.Framed());
 
   const std::vector<AccessibleNode> window = AccessibleTree(environment);
-  ASSERT_FALSE(window.empty()) << "no tree; scripts/dev test installs python3-pyatspi";
+  ASSERT_FALSE(window.empty()) << "no accessible tree; the listing: "
+                               << e2e::LastListing().toStdString();
   EveryControlIsNamed(window);
   for (const QString& name :
        {u"波特率(Bps)"_s, u"奇偶校验"_s, u"字符长度"_s, u"Target MCU"_s, u"晶振频率(Mhz)"_s})

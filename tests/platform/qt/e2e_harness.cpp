@@ -8,6 +8,8 @@
 #include <QThread>
 #include <csignal>
 
+#include "tests/platform/qt/setup_failure.h"
+
 using namespace Qt::StringLiterals;
 
 namespace e2e {
@@ -33,6 +35,22 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
     QThread::msleep(50);
   }
   return condition();
+}
+
+QPoint SingleClickPoint(QPoint wanted) {
+  // Qt's own defaults: neither X11 under openbox nor weston sets others.
+  constexpr int kDistance = 5;
+  constexpr int kInterval = 400;
+  static QElapsedTimer sinceLast;
+  static QPoint last;
+  QPoint at = wanted;
+  // Twice the interval: the clock starts before xdotool sends the click.
+  if (sinceLast.isValid() && sinceLast.elapsed() < 2 * kInterval &&
+      (at - last).manhattanLength() <= 2 * kDistance)
+    at += QPoint(2 * kDistance + 1, 0);
+  last = at;
+  sinceLast.start();
+  return at;
 }
 
 int Field(const QString& text, const QString& name) {
@@ -175,7 +193,7 @@ Geometry Program::SettledAtWidth(int width) const {
 }
 
 void Program::ClickAt(QPoint inClient) const {
-  const QPoint at = Settled().client.topLeft() + inClient;
+  const QPoint at = SingleClickPoint(Settled().client.topLeft() + inClient);
   Tool(u"xdotool"_s,
        {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s});
   WaitFor([this] {
@@ -223,6 +241,14 @@ SessionBus::~SessionBus() {
   daemon_.waitForFinished();
 }
 
+QString SessionBus::Report() { return setup::Report(daemon_); }
+
+namespace {
+QString lastListing;
+}
+
+QString LastListing() { return lastListing; }
+
 QProcessEnvironment SessionBus::Environment(QProcessEnvironment environment) const {
   environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address_);
   environment.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
@@ -238,9 +264,16 @@ std::vector<AccessibleNode> AccessibleTree(const QProcessEnvironment& environmen
   // The system's Python: Debian's pyatspi is installed for it.
   lister.start(u"/usr/bin/python3"_s, arguments);
   std::vector<AccessibleNode> nodes;
-  if (!lister.waitForFinished(kPatience + 10000) || lister.exitCode() != 0) return nodes;
-  for (const QString& line :
-       QString::fromUtf8(lister.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+  const bool listed = lister.waitForFinished(kPatience + 10000) &&
+                      lister.exitStatus() == QProcess::NormalExit && lister.exitCode() == 0;
+  if (!listed) {
+    lastListing = setup::Report(lister);
+    return nodes;
+  }
+  const QString output = QString::fromUtf8(lister.readAllStandardOutput());
+  lastListing =
+      setup::Report(lister) + u"; "_s + QString::number(output.count(u'\n')) + u" objects listed"_s;
+  for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
     const QStringList fields = line.split(u'\t');
     if (fields.size() != 6) continue;
     nodes.push_back({fields[0].toInt(), fields[1], fields[2], fields[3], fields[4],

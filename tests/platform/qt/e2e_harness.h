@@ -48,6 +48,12 @@ std::optional<QString> Tool(const QString& program, const QStringList& arguments
 // milliseconds.
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = kPatience);
 
+// Where to send a click meant as a single click at `wanted`: there, unless
+// the last click went to within Qt's double-click distance of it less than
+// its double-click interval ago, where a second click would make a double
+// click; then a few pixels beside it. Records the click.
+QPoint SingleClickPoint(QPoint wanted);
+
 // The number after "name:" in a tool's output, 0 when there is none.
 int Field(const QString& text, const QString& name);
 
@@ -148,6 +154,8 @@ class SessionBus {
   ~SessionBus();
   // Empty when dbus-daemon did not start.
   const QString& Address() const { return address_; }
+  // dbus-daemon's command and how it stands, for a failure message.
+  QString Report();
   // The environment for a program on this bus, with Qt's accessibility on.
   QProcessEnvironment Environment(
       QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) const;
@@ -170,6 +178,10 @@ struct AccessibleNode {
 // never came.
 std::vector<AccessibleNode> AccessibleTree(const QProcessEnvironment& environment,
                                            const QString& windowPattern = {});
+
+// How the last AccessibleTree listing ended: the lister's command, its exit
+// status and last output, for a failure message.
+QString LastListing();
 
 // The first node of that role and name; null for none.
 const AccessibleNode* Find(const std::vector<AccessibleNode>& nodes, const QString& role,

@@ -50,7 +50,7 @@ TEST(Wayland, TitleBarShowsEachTitleAndTheMaximiseButtonLeavesTheWindowAsItWas) 
 // through AT-SPI, which a Wayland client serves as an X11 one does.
 TEST(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
   e2e::SessionBus bus;
-  ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon is missing; scripts/dev test installs it";
+  ASSERT_FALSE(bus.Address().isEmpty()) << bus.Report().toStdString();
   const QProcessEnvironment environment = bus.Environment(ClientEnvironment());
   WaylandProgram program(environment);
   const std::optional<QRect> window = program.Shown();
@@ -72,7 +72,8 @@ TEST(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
   ASSERT_TRUE(Xdotool({u"key"_s, u"Up"_s, u"Return"_s}));
   const std::vector<e2e::AccessibleNode> planner =
       e2e::AccessibleTree(environment, u"^波特率表 - UART0$"_s);
-  ASSERT_FALSE(planner.empty()) << "no planner; scripts/dev test installs python3-pyatspi";
+  ASSERT_FALSE(planner.empty()) << "no planner window in the accessible tree; the listing: "
+                                << e2e::LastListing().toStdString();
   const auto focused = std::find_if(planner.begin(), planner.end(), [](const auto& n) {
     return n.role == u"table"_s && n.states.contains(u"focused"_s);
   });

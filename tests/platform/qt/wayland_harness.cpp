@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "tests/platform/qt/e2e_harness.h"
+#include "tests/platform/qt/scratch_home.h"
+#include "tests/platform/qt/setup_failure.h"
 
 namespace wayland {
 
@@ -42,6 +44,46 @@ QImage TitleText(const QRect& window) {
                        kTitleBarHeight - 4);
 }
 
+// On the X screen, off weston's window at the screen's top left.
+constexpr QPoint kOutsideOutput(kOutput.width() + 16, kOutput.height() + 16);
+
+// Whether weston's shell has drawn the desktop: its colour on a grid over the
+// output, but where weston's pointer may be, anywhere on it.
+bool DesktopDrawn() {
+  const QImage screen = Screen();
+  int background = 0, points = 0;
+  for (int y = 8; y < kOutput.height(); y += 64)
+    for (int x = 8; x < kOutput.width(); x += 64, ++points)
+      background += (screen.pixel(x, y) & 0xFFFFFF) == kBackground;
+  return background >= points - 2;
+}
+
+// Whether weston has drawn its pointer at `at`, on the bare desktop.
+bool PointerDrawnAt(QPoint at) {
+  const QImage around = Screen().copy(QRect(at, QSize(8, 8)));
+  for (int y = 0; y < around.height(); ++y)
+    for (int x = 0; x < around.width(); ++x)
+      if ((around.pixel(x, y) & 0xFFFFFF) != kBackground) return true;
+  return false;
+}
+
+// weston's pointer follows the X pointer only once that has come into
+// weston's window from outside; until then weston keeps it at its output's
+// origin, and every click lands there. Brought in, and seen to follow to a
+// second spot of the empty desktop.
+bool PointerFollows() {
+  if (!Xdotool({u"mousemove"_s, QString::number(kOutsideOutput.x()),
+                QString::number(kOutsideOutput.y())}))
+    return false;
+  for (const QPoint spot : {QPoint(kOutput.width() - 64, kOutput.height() - 64),
+                            QPoint(kOutput.width() - 160, kOutput.height() - 64)}) {
+    if (!Xdotool({u"mousemove"_s, QString::number(spot.x()), QString::number(spot.y())}) ||
+        !WaitFor([&] { return PointerDrawnAt(spot); }))
+      return false;
+  }
+  return true;
+}
+
 // weston on its own X server, with a socket name of its own.
 class Weston : public testing::Environment {
  public:
@@ -51,13 +93,14 @@ class Weston : public testing::Environment {
     StartChild(xvfb_, u"Xvfb"_s,
                {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
                 u"tcp"_s});
-    ASSERT_TRUE(xvfb_.waitForStarted()) << "Xvfb is missing; scripts/dev test installs xvfb";
-    ASSERT_TRUE(xvfb_.waitForReadyRead(30000));
+    if (!xvfb_.waitForStarted() || !xvfb_.waitForReadyRead(e2e::kPatience))
+      Fail(u"Xvfb gave no display number: "_s + setup::Report(xvfb_));
     qputenv("DISPLAY", ":" + xvfb_.readLine().trimmed());
 
-    ASSERT_TRUE(runtime_.isValid());
+    if (!runtime_.isValid()) Fail(u"no temporary folder: "_s + runtime_.errorString());
     QFile config(runtime_.filePath(u"weston.ini"_s));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    if (!config.open(QIODevice::WriteOnly))
+      Fail(config.fileName() + u": "_s + config.errorString());
     config.write(
         "[core]\nidle-time=0\n"
         "[shell]\npanel-position=none\nbackground-color=0xff204060\nlocking=false\n"
@@ -70,13 +113,21 @@ class Weston : public testing::Environment {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
     weston_.setProcessEnvironment(environment);
+    // The X pointer off weston's window: weston draws its own pointer where
+    // it likes until the X pointer comes in from outside (PointerFollows).
+    if (!Xdotool({u"mousemove"_s, QString::number(kOutsideOutput.x()),
+                  QString::number(kOutsideOutput.y())}))
+      Fail(u"xdotool could not move the pointer"_s);
     StartChild(weston_, u"weston"_s,
                {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--socket="_s + socket_,
                 u"--width=%1"_s.arg(kOutput.width()), u"--height=%1"_s.arg(kOutput.height()),
                 u"--config="_s + config.fileName()});
-    ASSERT_TRUE(weston_.waitForStarted()) << "weston is missing; scripts/dev test installs it";
-    ASSERT_TRUE(WaitFor([this] { return QFile::exists(runtime_.filePath(socket_)); }))
-        << weston_.readAllStandardError().toStdString();
+    if (!WaitFor([this] {
+          return QFile::exists(runtime_.filePath(socket_)) ||
+                 weston_.state() == QProcess::NotRunning || weston_.waitForFinished(0);
+        }) ||
+        !QFile::exists(runtime_.filePath(socket_)))
+      Fail(u"weston made no socket: "_s + setup::Report(weston_));
 
     qputenv("QT_QPA_PLATFORM", "xcb");
     static int argc = 1;
@@ -84,7 +135,9 @@ class Weston : public testing::Environment {
     static char* argv[] = {name, nullptr};
     application_ = std::make_unique<QGuiApplication>(argc, argv);
     // The desktop is drawn once weston's shell has started.
-    ASSERT_TRUE(WaitFor([] { return (Screen().pixel(1, 1) & 0xFFFFFF) == kBackground; }));
+    if (!WaitFor(DesktopDrawn)) Fail(u"weston never drew its desktop: "_s + setup::Report(weston_));
+    if (!PointerFollows())
+      Fail(u"weston's pointer does not follow the X pointer: "_s + setup::Report(weston_));
   }
 
   void TearDown() override {
@@ -106,6 +159,13 @@ class Weston : public testing::Environment {
   }
 
  private:
+  // Ends the test program with a failure, its servers gone first.
+  [[noreturn]] void Fail(const QString& what) {
+    TearDown();
+    runtime_.remove();
+    setup::Fail(what);
+  }
+
   const QString inputMethod_;
   QProcess xvfb_;
   QProcess weston_;
@@ -124,7 +184,8 @@ bool Xdotool(const QStringList& arguments) {
 
 QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
-void ClickAt(QPoint at, int clicks) {
+void ClickAt(QPoint wanted, int clicks) {
+  const QPoint at = clicks == 1 ? e2e::SingleClickPoint(wanted) : wanted;
   Xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
            u"--repeat"_s, QString::number(clicks), u"1"_s});
 }
@@ -152,6 +213,7 @@ QString WestonXWindow() {
 
 int RunTests(int argc, char** argv, const QString& inputMethod) {
   testing::InitGoogleTest(&argc, argv);
+  setup::ScratchHome();
   // Only a run starts the servers; listing the tests needs none.
   weston = new Weston(inputMethod);
   testing::AddGlobalTestEnvironment(weston);

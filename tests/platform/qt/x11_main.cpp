@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
 #include <QtGlobal>
@@ -11,6 +12,8 @@
 #include <memory>
 
 #include "platform/qt/application.h"
+#include "tests/platform/qt/scratch_home.h"
+#include "tests/platform/qt/setup_failure.h"
 
 namespace {
 
@@ -28,24 +31,27 @@ class XServer : public testing::Environment {
     // Xvfb picks a free display and writes its number to stdout.
     StartChild(xvfb_, "Xvfb",
                {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb_.waitForStarted()) << "Xvfb is missing; scripts/dev test installs xvfb";
-    ASSERT_TRUE(xvfb_.waitForReadyRead(30000)) << xvfb_.readAllStandardError().toStdString();
+    if (!xvfb_.waitForStarted() || !xvfb_.waitForReadyRead(60000))
+      Fail("Xvfb gave no display number: " + setup::Report(xvfb_));
     const QByteArray display = ":" + xvfb_.readLine().trimmed();
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LC_ALL", "C.UTF-8");
 
     StartChild(openbox_, "openbox", {});
-    ASSERT_TRUE(openbox_.waitForStarted()) << "openbox is missing";
     // openbox is ready once it announces itself on the root window.
+    QProcess xprop;
     bool managed = false;
-    for (int i = 0; i < 100 && !managed; ++i) {
-      QProcess xprop;
+    QDeadlineTimer deadline(60000);
+    while (!managed && !deadline.hasExpired() && openbox_.state() != QProcess::NotRunning &&
+           !openbox_.waitForFinished(0)) {
       xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
       managed = xprop.waitForFinished() && xprop.readAll().contains("window id");
       if (!managed) QThread::msleep(100);
     }
-    ASSERT_TRUE(managed) << "openbox did not take the display";
+    if (!managed)
+      Fail("openbox did not take the display " + display + ": " + setup::Report(openbox_) +
+           "\nXvfb: " + setup::Report(xvfb_));
 
     application_ = std::make_unique<Application>(argc_, argv_);
   }
@@ -59,6 +65,12 @@ class XServer : public testing::Environment {
   }
 
  private:
+  // Ends the test program with a failure, its servers gone first.
+  [[noreturn]] void Fail(const QString& what) {
+    TearDown();
+    setup::Fail(what);
+  }
+
   int& argc_;
   char** argv_;
   QProcess xvfb_;
@@ -70,6 +82,7 @@ class XServer : public testing::Environment {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  setup::ScratchHome();
   // Only a run starts the server; listing the tests needs none.
   testing::AddGlobalTestEnvironment(new XServer(argc, argv));
   return RUN_ALL_TESTS();

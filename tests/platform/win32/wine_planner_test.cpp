@@ -117,11 +117,11 @@ TEST(WinePlanner, ReturnOnARowAppliesItOnBothTabs) {
   ASSERT_TRUE(WaitFor([] { return Planner().has_value(); }));
   // The current row is the box's rate, 9600; the one below is 14400.
   Keys({"Down", "Return"});
-  // On "晶振" the current row is the crystal, 7.3728, in the rate's column;
-  // the one below is 8.0000.
+  // On "晶振" the current row is the crystal, 7.3728, in the column it
+  // opened on, 9600, which a refresh keeps; the one below is 8.0000.
   Keys({"ctrl+Tab", "Down", "Return", "Escape"});
   ASSERT_TRUE(WaitFor([] { return !Planner(); }));
-  EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), "14400");
+  EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), "9600");
   const Point crystal = CrystalText(kOneUsartLayout);
   EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), "8.0000");
   EXPECT_FALSE(Program::ErrorBox());
