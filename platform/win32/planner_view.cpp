@@ -117,6 +117,37 @@ BOOL CALLBACK OtherPlanner(HWND window, LPARAM found) {
   return TRUE;
 }
 
+// Whether a message to a list may scroll it or change its columns' widths.
+bool Scrolls(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_TIMER:  // scrolling while the pointer drags beyond the rows
+    case WM_SIZE:
+    case LVM_ENSUREVISIBLE:
+    case LVM_SCROLL:
+    case LVM_SETCOLUMNWIDTH:
+    case LVM_DELETEALLITEMS:
+      return true;
+    case WM_NOTIFY:
+      switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
+        case HDN_ITEMCHANGEDW:
+        case HDN_ITEMCHANGEDA:
+        case HDN_TRACKW:
+        case HDN_TRACKA:
+        case HDN_ENDTRACKW:
+        case HDN_ENDTRACKA:
+          return true;
+      }
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 PlannerView::PlannerView(HWND owner, const std::string& title,
@@ -240,7 +271,13 @@ void PlannerView::ShowPage(int table) {
   }
   for (HWND caption : spanCaptions_) ShowWindow(caption, table == 0 ? SW_SHOW : SW_HIDE);
   if (inList) SetFocus(lists_[table]);
+  if (placed_) {
+    FitToContent(false);
+    return;
+  }
   Layout();
+  // A hidden list scrolled to it may show it cut.
+  ShowCurrent(table);
 }
 
 // The tabs fill the window; a page's note, span captions and list fill the
@@ -331,9 +368,8 @@ SIZE PlannerView::WantedSize(int t) const {
 }
 
 void PlannerView::FitToContent(bool place) {
-  // Room for either page: a change of tab keeps the window as it is.
-  const SIZE rates = WantedSize(0), crystals = WantedSize(1);
-  const SIZE wanted{std::max(rates.cx, crystals.cx), std::max(rates.cy, crystals.cy)};
+  // The page shown: a change of tab fits the window anew.
+  const SIZE wanted = WantedSize(std::max(0, TabCtrl_GetCurSel(tabs_)));
   RECT form, mine;
   GetWindowRect(owner_, &form);
   GetWindowRect(window_, &mine);
@@ -502,16 +538,15 @@ LRESULT PlannerView::ListMessage(int table, HWND list, UINT message, WPARAM wPar
   }
   const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
   // The captions follow the columns as they scroll or change width; the
-  // row headers follow the rows.
-  if (table == 0 && (message == WM_HSCROLL || message == WM_NOTIFY || message == WM_KEYDOWN ||
-                     message == WM_MOUSEHWHEEL || message == WM_MOUSEWHEEL))
-    PlaceSpanCaptions();
-  if (!tables_[table].RowHeaders.empty()) {
+  // row headers follow the rows. Only after what may move them: the list's
+  // queries, which painting sends by the hundred, come here too.
+  if (Scrolls(message, lParam)) {
+    if (table == 0) PlaceSpanCaptions();
     SyncRowHeaders(table);
-    // They show the selection, and whether it has the focus.
-    if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
-      InvalidateRect(rowHeaders_[table], nullptr, FALSE);
   }
+  // They show the selection, and whether it has the focus.
+  if (!tables_[table].RowHeaders.empty() && (message == WM_SETFOCUS || message == WM_KILLFOCUS))
+    InvalidateRect(rowHeaders_[table], nullptr, FALSE);
   return result;
 }
 
@@ -600,8 +635,7 @@ bool PlannerView::Notified(const NMHDR& header, LRESULT& result) {
         ShowColumn(lists_[table], currentColumn_[table]);
         CurrentChanged(table);
       }
-      if (!tables_[table].RowHeaders.empty())
-        RedrawWindow(rowHeaders_[table], nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      if (!tables_[table].RowHeaders.empty()) InvalidateRect(rowHeaders_[table], nullptr, FALSE);
       return true;
     }
     case NM_CLICK:

@@ -31,6 +31,16 @@ void Shot(const std::string& name) {
     Tool({"import", "-window", "root", std::string(folder) + "/" + name + ".png"});
 }
 
+// The planner brought back to the front from the baud box's menu, its
+// current cell kept; the keys that follow go to it.
+bool BackToPlanner(const Program& program, const Point& baud) {
+  program.ClickAt(baud.X, baud.Y);
+  Keys({"shift+F10"});
+  if (!WaitFor([] { return !Probe("#32768").empty(); })) return false;
+  Keys({"Up", "Return"});
+  return WaitFor([] { return Probe("#32768").empty(); });
+}
+
 // The baud box's rate typed, then its planner opened from its menu with the
 // keyboard (Shift+F10, the last item).
 std::optional<Win32Window> OpenPlannerAt(const Program& program, const Point& baud,
@@ -136,11 +146,10 @@ TEST(WinePlanner, TheCrystalTabsCurrentCellMovesWithTheArrowsAndReturnAppliesIt)
   ASSERT_TRUE(OpenPlannerAt(program, baud, "115200"));
   const Point crystal = CrystalText(kOneUsartLayout);
   // 7.3728 is the box's crystal; 8.0000 the row below it.
-  Keys({"ctrl+Tab", "Down"});
-  Shot("crystal-current-cell");
-  Keys({"Return"});
+  Keys({"ctrl+Tab", "Down", "Return"});
   EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), "8.0000");
   EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), "115200");
+  Shot("crystal-current-cell-115200");
   struct Step {
     std::vector<std::string> keys;
     std::string rate, crystal;
@@ -149,18 +158,17 @@ TEST(WinePlanner, TheCrystalTabsCurrentCellMovesWithTheArrowsAndReturnAppliesIt)
       {{"Right"}, "57600", "8.0000"},
       {{"Up", "Left", "Left"}, "43000", "7.3728"},
   };
-  const auto planner = [] { return Probe("usartcfg.Planner"); };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.rate);
     // The copies above went through the main window: back to the planner.
-    ASSERT_EQ(planner().size(), 1u);
-    const Win32Window shown = planner().front();
-    ClickScreen(shown.Client.Left + shown.Client.Width / 2, shown.Outer.Top + 8);
+    ASSERT_EQ(Probe("usartcfg.Planner").size(), 1u);
+    ASSERT_TRUE(BackToPlanner(program, baud));
     std::vector<std::string> keys = step.keys;
     keys.push_back("Return");
     Keys(keys);
     EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), step.rate);
     EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), step.crystal);
+    Shot("crystal-current-cell-" + step.rate);
   }
   EXPECT_FALSE(Program::ErrorBox());
 }
