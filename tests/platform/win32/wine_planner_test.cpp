@@ -205,10 +205,17 @@ TEST(WinePlanner, TheTwoPlannersOpenApartAndBesideTheWindow) {
   const Point baud1{kTwoUsartLayout.Uart1PanelLeft + 16 + 20, Baud0Text().Y};
   const std::optional<Win32Window> second = OpenPlannerAt(program, baud1, "9600", 2);
   ASSERT_TRUE(second);
-  Shot("two-planners");
   const Rect screen{0, 0, 1920, 1080};
+  const ui::Color tint = *VerdictBackground(BaudVerdict::Marginal);
   for (const Win32Window* planner : {&*first, &*second}) {
     SCOPED_TRACE(planner->Title);
+    // Both drawn, the marginal rows of 43000 and 56000 among their cells.
+    const auto tinted = [&] {
+      return CountPixels(planner->Client, [&](int red, int green, int blue) {
+        return red == tint.Red && green == tint.Green && blue == tint.Blue;
+      });
+    };
+    EXPECT_TRUE(WaitFor([&] { return tinted() > 6 * 20 * 8; })) << tinted();
     EXPECT_FALSE(Overlap(planner->Outer, form.Outer));
     const Rect& r = planner->Outer;
     EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Left + r.Width <= screen.Width &&
@@ -219,6 +226,7 @@ TEST(WinePlanner, TheTwoPlannersOpenApartAndBesideTheWindow) {
     EXPECT_LT(r.Width, 720);
     EXPECT_GT(planner->Client.Height, 15 * 14);
   }
+  Shot("two-planners");
   EXPECT_FALSE(Overlap(first->Outer, second->Outer))
       << testing::PrintToString(first->Outer) << " and " << testing::PrintToString(second->Outer);
 }
