@@ -188,6 +188,13 @@ LRESULT ComboBox::EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       SelectShownItem();
       return result;
     }
+    case WM_KILLFOCUS: {
+      // Only the focused box shows a selection, as Windows' own boxes do:
+      // the combo box's edit keeps it (ES_NOHIDESEL).
+      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      if (!dropped_) SendMessageW(window, EM_SETSEL, WPARAM(-1), 0);
+      return result;
+    }
     case WM_CONTEXTMENU:
       if (menu_.empty()) break;
       ShowEditMenu(window, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}, menu_);

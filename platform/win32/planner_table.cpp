@@ -1,6 +1,7 @@
 #include "platform/win32/planner_table.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/win32/component.h"
 #include "platform/win32/fonts.h"
@@ -11,11 +12,13 @@ namespace w32 {
 
 namespace {
 
-constexpr int kCellPadding = 14;  // design pixels beside a cell's text
+constexpr int kCellPadding = 6;  // design pixels each side of a cell's text
+constexpr int kFrame = 2;        // design pixels of a selected tint's or the current cell's frame
 
 COLORREF Ref(ui::Color color) { return RGB(color.Red, color.Green, color.Blue); }
 
 int TextWidth(HDC dc, HFONT font, const std::string& text) {
+  if (text.empty()) return 0;
   const std::wstring wide = Wide(text);
   SelectObject(dc, font);
   SIZE size{};
@@ -23,123 +26,240 @@ int TextWidth(HDC dc, HFONT font, const std::string& text) {
   return size.cx;
 }
 
-std::vector<int> ColumnWidths(HWND list, const ui::PlannerTable& table, int dpi) {
-  HDC dc = GetDC(list);
-  const HGDIOBJ before = SelectObject(dc, DesignFont(dpi));
-  std::vector<int> widths;
-  for (std::size_t c = 0; c < table.Header.size(); ++c) {
-    const bool marked = int(c) == table.MarkedHeader;
-    int width = TextWidth(dc, DesignFont(dpi, marked), table.Header[c]);
-    for (const std::vector<ui::PlannerCell>& row : table.Rows)
-      if (c < row.size())
-        width = std::max(width, TextWidth(dc, DesignFont(dpi, row[c].Bold), row[c].Text));
-    widths.push_back(width + Scale(kCellPadding, dpi));
+// A cell's text and its mark, a padding apart, a padding each side.
+int CellWidth(HDC dc, const ui::PlannerCell& cell, int dpi) {
+  const int padding = Scale(kCellPadding, dpi);
+  int width = TextWidth(dc, DesignFont(dpi, cell.Bold), cell.Text) + 2 * padding;
+  if (!cell.Mark.empty()) width += TextWidth(dc, DesignFont(dpi), cell.Mark) + padding;
+  return width;
+}
+
+std::wstring ItemText(const ui::PlannerCell& cell) {
+  return Wide(cell.Mark.empty() ? cell.Text : cell.Text + " " + cell.Mark);
+}
+
+void InsertColumn(HWND list, int index, const std::string& caption, bool right, int width) {
+  std::wstring text = Wide(caption);
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+  column.fmt = right ? LVCFMT_RIGHT : LVCFMT_LEFT;
+  column.cx = width;
+  column.pszText = text.data();
+  ListView_InsertColumn(list, index, &column);
+}
+
+void SetItem(HWND list, int row, int column, const std::wstring& text) {
+  std::wstring copy = text;
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.iSubItem = column;
+  item.pszText = copy.data();
+  if (column == 0)
+    ListView_InsertItem(list, &item);
+  else
+    SendMessageW(list, LVM_SETITEMTEXTW, row, LPARAM(&item));
+}
+
+void Clear(HWND list) {
+  ListView_DeleteAllItems(list);
+  while (ListView_DeleteColumn(list, 0)) {
   }
-  SelectObject(dc, before);
-  ReleaseDC(list, dc);
-  return widths;
+}
+
+void SelectCurrentRow(HWND list, int row, int rows) {
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  if (row < 0 || row >= rows) return;
+  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetSelectionMark(list, row);
+  ListView_EnsureVisible(list, row, FALSE);
+}
+
+// A frame of width pixels just inside r.
+void Frame(HDC dc, RECT r, int width, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  for (int i = 0; i < width; ++i) {
+    FrameRect(dc, &r, brush);
+    InflateRect(&r, -1, -1);
+  }
+  DeleteObject(brush);
+}
+
+struct Look {
+  COLORREF Text, Back;
+};
+
+Look LookOf(const ui::PlannerCell& cell) {
+  switch (cell.Tint) {
+    case ui::PlannerCell::Look::NotGraded:
+      return {GetSysColor(COLOR_GRAYTEXT), GetSysColor(COLOR_WINDOW)};
+    case ui::PlannerCell::Look::Marginal:  // dark on the light tint, whatever the theme
+      return {RGB(0, 0, 0), Ref(*VerdictBackground(BaudVerdict::Marginal))};
+    case ui::PlannerCell::Look::Bad:
+      return {RGB(0, 0, 0), Ref(*VerdictBackground(BaudVerdict::Bad))};
+    case ui::PlannerCell::Look::Plain:
+      break;
+  }
+  return {GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
+}
+
+bool Tinted(const ui::PlannerCell& cell) {
+  return cell.Tint == ui::PlannerCell::Look::Marginal || cell.Tint == ui::PlannerCell::Look::Bad;
+}
+
+// The cell's rectangle, short of the grid lines at its right and bottom.
+RECT CellRect(HWND list, int row, int column) {
+  RECT r{};
+  ListView_GetItemRect(list, row, &r, LVIR_BOUNDS);
+  const auto [left, right] = ColumnSpan(list, column);
+  r.left = left;
+  r.right = right - 1;
+  r.bottom -= 1;
+  return r;
+}
+
+// The mark at the cell's left, the text where the column aligns it.
+void DrawTexts(HDC dc, const ui::PlannerCell& cell, RECT r, COLORREF color, int dpi) {
+  const int padding = Scale(kCellPadding, dpi);
+  InflateRect(&r, -padding, 0);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, color);
+  constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+  if (!cell.Mark.empty()) {
+    SelectObject(dc, DesignFont(dpi));
+    const std::wstring mark = Wide(cell.Mark);
+    RECT at = r;
+    DrawTextW(dc, mark.c_str(), int(mark.size()), &at, kLine | DT_LEFT);
+    if (!cell.RightAligned) {
+      RECT measured = r;
+      DrawTextW(dc, mark.c_str(), int(mark.size()), &measured, kLine | DT_LEFT | DT_CALCRECT);
+      r.left = measured.right + padding;
+    }
+  }
+  SelectObject(dc, DesignFont(dpi, cell.Bold));
+  const std::wstring text = Wide(cell.Text);
+  DrawTextW(dc, text.c_str(), int(text.size()), &r,
+            kLine | (cell.RightAligned ? DT_RIGHT : DT_LEFT));
 }
 
 }  // namespace
 
 HWND NewPlannerList(HWND parent, int dpi) {
-  HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                              WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 0, 0,
-                              parent, nullptr, Instance(), nullptr);
+  HWND list =
+      CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                      WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS, 0,
+                      0, 0, 0, parent, nullptr, Instance(), nullptr);
   ListView_SetExtendedListViewStyle(
       list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
   SendMessageW(list, WM_SETFONT, WPARAM(DesignFont(dpi)), FALSE);
   return list;
 }
 
-ui::PlannerTable WithRowHeaders(const ui::PlannerTable& table) {
-  ui::PlannerTable shown = table;
-  for (std::vector<ui::PlannerCell>& row : shown.Rows)
-    for (ui::PlannerCell& cell : row)
-      if (!cell.Mark.empty()) cell.Text += " " + cell.Mark;
-  if (table.RowHeaders.empty()) return shown;
-  shown.Header.insert(shown.Header.begin(), table.RowHeaderCaption);
-  for (std::size_t r = 0; r < shown.Rows.size() && r < table.RowHeaders.size(); ++r)
-    shown.Rows[r].insert(shown.Rows[r].begin(), table.RowHeaders[r]);
-  for (ui::PlannerTable::Span& span : shown.Spans) ++span.FirstColumn;
-  if (shown.MarkedHeader >= 0) ++shown.MarkedHeader;
-  ++shown.CurrentColumn;
-  return shown;
-}
-
 void FillPlannerList(HWND list, const ui::PlannerTable& table, int dpi) {
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  ListView_DeleteAllItems(list);
-  while (ListView_DeleteColumn(list, 0)) {
-  }
-  const std::vector<int> widths = ColumnWidths(list, table, dpi);
+  Clear(list);
+  HDC dc = GetDC(list);
+  const HGDIOBJ before = SelectObject(dc, DesignFont(dpi));
   for (std::size_t c = 0; c < table.Header.size(); ++c) {
-    std::wstring caption = Wide(table.Header[c]);
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+    const bool marked = int(c) == table.MarkedHeader;
+    int width = TextWidth(dc, DesignFont(dpi, marked), table.Header[c]) +
+                2 * Scale(kCellPadding, dpi) + Scale(4, dpi);  // the header's own edge
+    for (const std::vector<ui::PlannerCell>& row : table.Rows)
+      if (c < row.size()) width = std::max(width, CellWidth(dc, row[c], dpi));
     // The first column of a list is always left-aligned.
     const bool right =
         c > 0 && !table.Rows.empty() && c < table.Rows[0].size() && table.Rows[0][c].RightAligned;
-    column.fmt = right ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.cx = widths[c];
-    column.pszText = caption.data();
-    ListView_InsertColumn(list, int(c), &column);
+    InsertColumn(list, int(c), table.Header[c], right, width);
   }
-  for (std::size_t r = 0; r < table.Rows.size(); ++r) {
-    const std::vector<ui::PlannerCell>& cells = table.Rows[r];
-    for (std::size_t c = 0; c < cells.size() && c < table.Header.size(); ++c) {
-      std::wstring text = Wide(cells[c].Text);
-      LVITEMW item{};
-      item.mask = LVIF_TEXT;
-      item.iItem = int(r);
-      item.iSubItem = int(c);
-      item.pszText = text.data();
-      if (c == 0)
-        ListView_InsertItem(list, &item);
-      else
-        SendMessageW(list, LVM_SETITEMTEXTW, r, LPARAM(&item));
-    }
-  }
-  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  if (table.CurrentRow >= 0 && table.CurrentRow < int(table.Rows.size())) {
-    ListView_SetItemState(list, table.CurrentRow, LVIS_SELECTED | LVIS_FOCUSED,
-                          LVIS_SELECTED | LVIS_FOCUSED);
-    ListView_SetSelectionMark(list, table.CurrentRow);
-    ListView_EnsureVisible(list, table.CurrentRow, FALSE);
-  }
+  SelectObject(dc, before);
+  ReleaseDC(list, dc);
+  for (std::size_t r = 0; r < table.Rows.size(); ++r)
+    for (std::size_t c = 0; c < table.Rows[r].size() && c < table.Header.size(); ++c)
+      SetItem(list, int(r), int(c), ItemText(table.Rows[r][c]));
+  SelectCurrentRow(list, table.CurrentRow, int(table.Rows.size()));
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
 }
 
-LRESULT DrawPlannerCell(const ui::PlannerTable& table, NMLVCUSTOMDRAW& draw, int dpi) {
+void FillRowHeaderList(HWND list, const ui::PlannerTable& table, int dpi) {
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  Clear(list);
+  HDC dc = GetDC(list);
+  const HGDIOBJ before = SelectObject(dc, DesignFont(dpi));
+  int width = TextWidth(dc, DesignFont(dpi), table.RowHeaderCaption) +
+              2 * Scale(kCellPadding, dpi) + Scale(4, dpi);
+  for (const ui::PlannerCell& header : table.RowHeaders)
+    width = std::max(width, CellWidth(dc, header, dpi));
+  SelectObject(dc, before);
+  ReleaseDC(list, dc);
+  InsertColumn(list, 0, table.RowHeaderCaption, false, width);
+  for (std::size_t r = 0; r < table.RowHeaders.size(); ++r)
+    SetItem(list, int(r), 0, ItemText(table.RowHeaders[r]));
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+LRESULT DrawPlannerCell(const ui::PlannerTable& table, int current, NMLVCUSTOMDRAW& draw, int dpi) {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
       return CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-      const std::size_t row = draw.nmcd.dwItemSpec, column = std::size_t(draw.iSubItem);
-      if (row >= table.Rows.size() || column >= table.Rows[row].size()) return CDRF_DODEFAULT;
+      const int row = int(draw.nmcd.dwItemSpec), column = draw.iSubItem;
+      if (row < 0 || row >= int(table.Rows.size()) || column < 0 ||
+          column >= int(table.Rows[row].size()))
+        return CDRF_DODEFAULT;
+      HWND list = draw.nmcd.hdr.hwndFrom;
       const ui::PlannerCell& cell = table.Rows[row][column];
-      draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
-      draw.clrTextBk = GetSysColor(COLOR_WINDOW);
-      switch (cell.Tint) {
-        case ui::PlannerCell::Look::NotGraded:
-          draw.clrText = GetSysColor(COLOR_GRAYTEXT);
-          break;
-        case ui::PlannerCell::Look::Marginal:
-          draw.clrText = RGB(0, 0, 0);  // dark on the light tint, whatever the theme
-          draw.clrTextBk = Ref(*VerdictBackground(BaudVerdict::Marginal));
-          break;
-        case ui::PlannerCell::Look::Bad:
-          draw.clrText = RGB(0, 0, 0);
-          draw.clrTextBk = Ref(*VerdictBackground(BaudVerdict::Bad));
-          break;
-        case ui::PlannerCell::Look::Plain:
-          break;
-      }
-      SelectObject(draw.nmcd.hdc, DesignFont(dpi, cell.Bold));
-      return CDRF_NEWFONT;
+      const bool selected = ListView_GetItemState(list, row, LVIS_SELECTED) & LVIS_SELECTED;
+      const bool focused = ListView_GetItemState(list, row, LVIS_FOCUSED) & LVIS_FOCUSED;
+      const bool active = GetFocus() == list;
+      const bool isCurrent = focused && column == current;
+      Look look = LookOf(cell);
+      // A plain cell takes the selection's colours; a tinted one, and the
+      // current cell, keep theirs inside a frame.
+      const bool filled = selected && !Tinted(cell) && !isCurrent;
+      if (filled)
+        look = active ? Look{GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)}
+                      : Look{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)};
+      const RECT r = CellRect(list, row, column);
+      HDC dc = draw.nmcd.hdc;
+      SetBkColor(dc, look.Back);
+      ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+      DrawTexts(dc, cell, r, look.Text, dpi);
+      const int frame = Scale(kFrame, dpi);
+      if (isCurrent)
+        Frame(dc, r, frame, GetSysColor(COLOR_WINDOWTEXT));
+      else if (selected && Tinted(cell))
+        Frame(dc, r, frame, GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
+      return CDRF_SKIPDEFAULT;
+    }
+  }
+  return CDRF_DODEFAULT;
+}
+
+LRESULT DrawRowHeader(const ui::PlannerTable& table, HWND cells, NMLVCUSTOMDRAW& draw, int dpi) {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+      const int row = int(draw.nmcd.dwItemSpec);
+      if (row < 0 || row >= int(table.RowHeaders.size())) return CDRF_DODEFAULT;
+      const bool selected = ListView_GetItemState(cells, row, LVIS_SELECTED) & LVIS_SELECTED;
+      const bool active = GetFocus() == cells;
+      const Look look =
+          selected ? (active ? Look{GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)}
+                             : Look{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)})
+                   : Look{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)};
+      const RECT r = CellRect(draw.nmcd.hdr.hwndFrom, row, 0);
+      HDC dc = draw.nmcd.hdc;
+      SetBkColor(dc, look.Back);
+      ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+      DrawTexts(dc, table.RowHeaders[row], r, look.Text, dpi);
+      return CDRF_SKIPDEFAULT;
     }
   }
   return CDRF_DODEFAULT;
@@ -152,6 +272,26 @@ LRESULT DrawPlannerHeader(const ui::PlannerTable& table, NMCUSTOMDRAW& draw, int
     return CDRF_NEWFONT;
   }
   return CDRF_DODEFAULT;
+}
+
+std::pair<int, int> ColumnSpan(HWND list, int column) {
+  HWND header = ListView_GetHeader(list);
+  RECT r{};
+  if (!Header_GetItemRect(header, column, &r)) return {0, 0};
+  MapWindowPoints(header, list, reinterpret_cast<POINT*>(&r), 2);
+  return {int(r.left), int(r.right)};
+}
+
+void ShowColumn(HWND list, int column) {
+  RECT client;
+  GetClientRect(list, &client);
+  const auto [left, right] = ColumnSpan(list, column);
+  int by = 0;
+  if (left < 0)
+    by = left;
+  else if (right > client.right)
+    by = std::min(left, int(right - client.right));
+  if (by != 0) ListView_Scroll(list, by, 0);
 }
 
 std::vector<int> SelectedRows(HWND list) {

@@ -8,26 +8,36 @@
 
 #include "window/components.h"
 
-// A planner table in a report-view list: its columns, rows and current row,
-// and its cells' looks while the list draws them.
+// A planner table in report-view lists: one for its cells, and beside it,
+// where the table has row headers, one for them that stays put while the
+// cells scroll sideways. The lists draw their cells themselves: a tinted
+// cell keeps its tint when selected, inside a frame; the current cell is
+// framed in the text colour.
 namespace w32 {
 
 HWND NewPlannerList(HWND parent, int dpi);
 
-// Replaces the list's columns and rows with table's, each column as wide as
-// its widest text; selects the current row alone.
-// The table as a list view shows it: the row headers as a first column, the
-// marks after the texts.
-ui::PlannerTable WithRowHeaders(const ui::PlannerTable& table);
-
+// Replaces the list's columns and rows with the table's cells, each column
+// as wide as its widest text; selects the current row alone. A cell's text
+// holds its mark too, for the tips and screen readers.
 void FillPlannerList(HWND list, const ui::PlannerTable& table, int dpi);
+// The row headers and their caption in a list of one column.
+void FillRowHeaderList(HWND list, const ui::PlannerTable& table, int dpi);
 
-// NM_CUSTOMDRAW of the list: each cell tinted by its verdict (grey digits
-// where nothing is graded), bold where the cell is.
-LRESULT DrawPlannerCell(const ui::PlannerTable& table, NMLVCUSTOMDRAW& draw, int dpi);
+// NM_CUSTOMDRAW of the cells' list, whose current cell is in column
+// current of the focused row.
+LRESULT DrawPlannerCell(const ui::PlannerTable& table, int current, NMLVCUSTOMDRAW& draw, int dpi);
+// NM_CUSTOMDRAW of the row headers' list, beside cells (whose selection
+// its rows show).
+LRESULT DrawRowHeader(const ui::PlannerTable& table, HWND cells, NMLVCUSTOMDRAW& draw, int dpi);
 
-// NM_CUSTOMDRAW of the list's header: the marked column's caption bold.
+// NM_CUSTOMDRAW of a list's header: the marked column's caption bold.
 LRESULT DrawPlannerHeader(const ui::PlannerTable& table, NMCUSTOMDRAW& draw, int dpi);
+
+// A column's left and right in the list's client area, as scrolled now.
+std::pair<int, int> ColumnSpan(HWND list, int column);
+// Scrolls the list sideways, the least, to bring a column into view.
+void ShowColumn(HWND list, int column);
 
 // The rows selected in the list, first to last.
 std::vector<int> SelectedRows(HWND list);

@@ -7,9 +7,10 @@
 #include "platform/win32/application.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/fonts.h"
-#include "platform/win32/placement.h"
 #include "platform/win32/planner_table.h"
 #include "platform/win32/text.h"
+#include "window/baud_planner_model.h"
+#include "window/placement.h"
 
 namespace w32 {
 
@@ -17,7 +18,10 @@ namespace {
 
 constexpr wchar_t kClass[] = L"usartcfg.Planner";
 // Design pixels.
-constexpr int kWidth = 720, kHeight = 520, kMargin = 8, kGap = 4, kSpanHeight = 20;
+constexpr int kMargin = 8, kGap = 4, kSpanHeight = 20;
+constexpr int kTabPadding[] = {8, 4};  // design pixels beside and above a tab's caption
+constexpr int kIconResource = 1;       // the program's icon (usartcfg.rc)
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr int kTipWidth = 480;  // a tip's lines break only at its newlines
 
 void RegisterClassOnce() {
@@ -29,6 +33,11 @@ void RegisterClassOnce() {
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     type.lpszClassName = kClass;
+    type.hIcon = HICON(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                  GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    type.hIconSm =
+        HICON(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     return RegisterClassExW(&type) != 0;
   }();
   (void)registered;
@@ -39,6 +48,106 @@ bool Held(int key) { return GetKeyState(key) < 0; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 int Width(const RECT& r) { return r.right - r.left; }
 
+ui::Rect R(const RECT& r) { return {int(r.left), int(r.top), Width(r), Height(r)}; }
+
+// A list's edges, without its scroll bars.
+SIZE Edges(HWND list) {
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(list, GWL_STYLE)) & ~(WS_HSCROLL | WS_VSCROLL),
+                     FALSE, DWORD(GetWindowLongPtrW(list, GWL_EXSTYLE)));
+  return {Width(r), Height(r)};
+}
+
+// A list keeps the scroll bars of a smaller size, which take the room its
+// rows need: it sets them anew where they are still needed.
+void DropScrollBars(HWND list) {
+  if (GetWindowLongPtrW(list, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL))
+    ShowScrollBar(list, SB_BOTH, FALSE);
+}
+
+int RowHeight(HWND list) {
+  RECT r{};
+  if (ListView_GetItemCount(list) == 0 || !ListView_GetItemRect(list, 0, &r, LVIR_BOUNDS)) return 0;
+  return Height(r);
+}
+
+int HeaderHeight(HWND list) {
+  RECT area{0, 0, 1000, 1000};
+  WINDOWPOS at{};
+  HDLAYOUT layout{&area, &at};
+  Header_Layout(ListView_GetHeader(list), &layout);
+  return at.cy;
+}
+
+int ColumnsWidth(HWND list) {
+  int width = 0;
+  const int columns = Header_GetItemCount(ListView_GetHeader(list));
+  for (int c = 0; c < columns; ++c) width += ListView_GetColumnWidth(list, c);
+  return width;
+}
+
+int NoteHeight(HWND note, const std::string& text, int width, int dpi) {
+  if (text.empty()) return 0;
+  RECT r{0, 0, width, 0};
+  const std::wstring wide = Wide(text);
+  HDC dc = GetDC(note);
+  const HGDIOBJ before = SelectObject(dc, DesignFont(dpi));
+  DrawTextW(dc, wide.c_str(), int(wide.size()), &r, DT_CALCRECT | DT_WORDBREAK);
+  SelectObject(dc, before);
+  ReleaseDC(note, dc);
+  return Height(r);
+}
+
+struct Others {
+  HWND Owner, Self;
+  std::vector<ui::Rect> Found;
+};
+
+// The owner's other planners on the screen.
+BOOL CALLBACK OtherPlanner(HWND window, LPARAM found) {
+  auto& others = *reinterpret_cast<Others*>(found);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (window != others.Self && IsWindowVisible(window) && std::wstring(name) == kClass &&
+      GetWindow(window, GW_OWNER) == others.Owner) {
+    RECT r;
+    GetWindowRect(window, &r);
+    others.Found.push_back(R(r));
+  }
+  return TRUE;
+}
+
+// Whether a message to a list may scroll it or change its columns' widths.
+bool Scrolls(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_TIMER:  // scrolling while the pointer drags beyond the rows
+    case WM_SIZE:
+    case LVM_ENSUREVISIBLE:
+    case LVM_SCROLL:
+    case LVM_SETCOLUMNWIDTH:
+    case LVM_DELETEALLITEMS:
+      return true;
+    case WM_NOTIFY:
+      switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
+        case HDN_ITEMCHANGEDW:
+        case HDN_ITEMCHANGEDA:
+        case HDN_TRACKW:
+        case HDN_TRACKA:
+        case HDN_ENDTRACKW:
+        case HDN_ENDTRACKA:
+          return true;
+      }
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 PlannerView::PlannerView(HWND owner, const std::string& title,
@@ -46,13 +155,9 @@ PlannerView::PlannerView(HWND owner, const std::string& title,
     : owner_(owner), dpi_(DpiOf(owner)), gone_(std::move(gone)) {
   RegisterClassOnce();
   window_ =
-      CreateWindowExW(0, kClass, Wide(title).c_str(),
-                      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
-                      CW_USEDEFAULT, CW_USEDEFAULT, Scale(kWidth, dpi_), Scale(kHeight, dpi_),
-                      owner, nullptr, Instance(), nullptr);
+      CreateWindowExW(0, kClass, Wide(title).c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      Scale(400, dpi_), Scale(300, dpi_), owner, nullptr, Instance(), nullptr);
   dpi_ = DpiOf(window_);
-  SetWindowPos(window_, nullptr, 0, 0, Scale(kWidth, dpi_), Scale(kHeight, dpi_),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Attach(window_, this);
   SetWindowLongPtrW(window_, GWLP_USERDATA, LONG_PTR(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(&PlannerView::Proc));
@@ -66,6 +171,14 @@ PlannerView::PlannerView(HWND owner, const std::string& title,
       return ListMessage(t, list, message, wParam, lParam);
     };
     Subclass(lists_[t], &listMessages_[t]);
+    // Below the cells' list, which covers its scroll bar.
+    rowHeaders_[t] = NewPlannerList(window_, dpi_);
+    SetWindowLongPtrW(rowHeaders_[t], GWL_STYLE,
+                      GetWindowLongPtrW(rowHeaders_[t], GWL_STYLE) & ~WS_TABSTOP);
+    rowHeaderMessages_[t] = [this, t](HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+      return RowHeaderMessage(t, list, message, wParam, lParam);
+    };
+    Subclass(rowHeaders_[t], &rowHeaderMessages_[t]);
   }
   tabs_ =
       CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
@@ -110,21 +223,26 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
       spanCaptions_.push_back(caption);
     }
   }
-  tables_ = {WithRowHeaders(rates), WithRowHeaders(crystals)};
-  rowHeaders_ = {!rates.RowHeaders.empty(), !crystals.RowHeaders.empty()};
+  tables_ = {rates, crystals};
+  filling_ = true;
   for (int t : {0, 1}) {
     FillPlannerList(lists_[t], tables_[t], dpi_);
-    currentColumn_[t] = tables_[t].CurrentColumn;
+    FillRowHeaderList(rowHeaders_[t], tables_[t], dpi_);
+    // The window's rule: the column the user is on, else the box's rate.
+    currentColumn_[t] =
+        std::clamp(tables_[t].CurrentColumn, 0, std::max(0, int(tables_[t].Header.size()) - 1));
     SetWindowTextW(notes_[t], Wide(tables_[t].Note).c_str());
   }
+  filling_ = false;
   ShowPage(TabCtrl_GetCurSel(tabs_));
+  for (int t : {0, 1}) ShowCurrent(t);
 }
 
 void PlannerView::BringToFront() {
   if (!window_) return;
   if (!placed_) {
     placed_ = true;
-    PlaceBesideOwner();
+    FitToContent(true);
   }
   ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window_);
@@ -148,11 +266,18 @@ void PlannerView::ShowPage(int table) {
   const bool inList = focus && (focus == lists_[0] || focus == lists_[1]);
   for (int t : {0, 1}) {
     ShowWindow(lists_[t], t == table ? SW_SHOW : SW_HIDE);
+    ShowWindow(rowHeaders_[t], t == table && !tables_[t].RowHeaders.empty() ? SW_SHOW : SW_HIDE);
     ShowWindow(notes_[t], t == table && !tables_[t].Note.empty() ? SW_SHOW : SW_HIDE);
   }
   for (HWND caption : spanCaptions_) ShowWindow(caption, table == 0 ? SW_SHOW : SW_HIDE);
   if (inList) SetFocus(lists_[table]);
+  if (placed_) {
+    FitToContent(false);
+    return;
+  }
   Layout();
+  // A hidden list scrolled to it may show it cut.
+  ShowCurrent(table);
 }
 
 // The tabs fill the window; a page's note, span captions and list fill the
@@ -182,10 +307,132 @@ void PlannerView::Layout() {
       top += Height(note) + gap;
     }
     if (t == 0 && !spanCaptions_.empty()) top += Scale(kSpanHeight, dpi_);
-    SetWindowPos(lists_[t], nullptr, page.left, top, Width(page),
-                 std::max(0, int(page.bottom) - top), SWP_NOZORDER | SWP_NOACTIVATE);
+    const int height = std::max(0, int(page.bottom) - top);
+    if (tables_[t].RowHeaders.empty()) {
+      SetWindowPos(lists_[t], nullptr, page.left, top, Width(page), height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      DropScrollBars(lists_[t]);
+      continue;
+    }
+    // The row headers' list reaches under the cells' list, which hides its
+    // scroll bar and right edge; it ends above the cells' scroll bar, so
+    // that both scroll as far.
+    const SIZE edges = Edges(rowHeaders_[t]);
+    const int headers = ListView_GetColumnWidth(rowHeaders_[t], 0) + edges.cx / 2;
+    const int cellsLeft = std::min(int(page.left) + headers, int(page.right));
+    SetWindowPos(lists_[t], nullptr, cellsLeft, top, std::max(0, int(page.right) - cellsLeft),
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
+    DropScrollBars(lists_[t]);
+    const bool scrollBar = GetWindowLongPtrW(lists_[t], GWL_STYLE) & WS_HSCROLL;
+    const int below = scrollBar ? GetSystemMetricsForDpi(SM_CYHSCROLL, dpi_) : 0;
+    SetWindowPos(rowHeaders_[t], lists_[t], page.left, top,
+                 headers + edges.cx / 2 + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_),
+                 std::max(0, height - below), SWP_NOACTIVATE);
+    SyncRowHeaders(t);
   }
   PlaceSpanCaptions();
+}
+
+SIZE PlannerView::WantedSize(int t) const {
+  const int margin = Scale(kMargin, dpi_), gap = Scale(kGap, dpi_);
+  RECT display{0, 0, 1000, 1000};
+  TabCtrl_AdjustRect(tabs_, FALSE, &display);
+  const SIZE edges = Edges(lists_[t]);
+  int width = ColumnsWidth(lists_[t]) + edges.cx;
+  if (!tables_[t].RowHeaders.empty())
+    width += ListView_GetColumnWidth(rowHeaders_[t], 0) + edges.cx / 2;
+  // A row to spare: the list counts its last row whole only with room below it.
+  int height =
+      HeaderHeight(lists_[t]) + RowHeight(lists_[t]) * int(tables_[t].Rows.size() + 1) + edges.cy;
+  const int around = 2 * margin + 2 * gap;
+  // Not narrower than the tab strip's captions.
+  RECT last{};
+  TabCtrl_GetItemRect(tabs_, TabCtrl_GetItemCount(tabs_) - 1, &last);
+  int client = std::max(width, int(last.right)) + around + 1000 - Width(display);
+  height += NoteHeight(notes_[t], tables_[t].Note, client - around - (1000 - Width(display)), dpi_);
+  if (!tables_[t].Note.empty()) height += gap;
+  if (t == 0 && !spanCaptions_.empty()) height += Scale(kSpanHeight, dpi_);
+  int clientHeight = height + around + 1000 - Height(display);
+  // Cut to the screen, the scroll bars that brings.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor);
+  RECT outer{0, 0, client, clientHeight};
+  AdjustWindowRectExForDpi(&outer, kStyle, FALSE, 0, dpi_);
+  const int extraWidth = Width(outer) - client, extraHeight = Height(outer) - clientHeight;
+  const int workWidth = Width(monitor.rcWork), workHeight = Height(monitor.rcWork);
+  if (Height(outer) > workHeight) client += GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
+  if (client + extraWidth > workWidth) clientHeight += GetSystemMetricsForDpi(SM_CYHSCROLL, dpi_);
+  return {std::min(client + extraWidth, workWidth),
+          std::min(clientHeight + extraHeight, workHeight)};
+}
+
+void PlannerView::FitToContent(bool place) {
+  // The page shown: a change of tab fits the window anew.
+  const SIZE wanted = WantedSize(std::max(0, TabCtrl_GetCurSel(tabs_)));
+  RECT form, mine;
+  GetWindowRect(owner_, &form);
+  GetWindowRect(window_, &mine);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  RECT at{};
+  if (place) {
+    Others others{owner_, window_, {}};
+    EnumThreadWindows(GetCurrentThreadId(), OtherPlanner, LPARAM(&others));
+    const ui::Rect placed = PlaceBesideClear(R(form), others.Found, wanted.cx, wanted.cy, R(work));
+    at = {placed.Left, placed.Top, placed.Left + placed.Width, placed.Top + placed.Height};
+  } else {
+    // Within the room on the side it is on, that side's edge kept.
+    const bool onTheLeft = mine.right <= form.left;
+    const int room = onTheLeft ? int(mine.right - work.left) : int(work.right - mine.left);
+    const int width = std::min(int(wanted.cx), room);
+    const int height = std::min(int(wanted.cy), int(work.bottom - mine.top));
+    const int left = onTheLeft ? int(mine.right) - width : int(mine.left);
+    at = {left, mine.top, left + width, mine.top + height};
+  }
+  SetWindowPos(window_, nullptr, at.left, at.top, Width(at), Height(at),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+  for (int t : {0, 1}) ShowCurrent(t);
+  // Wine leaves the children unpainted after a resize of the window.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void PlannerView::ShowCurrent(int t) {
+  const int row = ListView_GetNextItem(lists_[t], -1, LVNI_FOCUSED);
+  if (row >= 0) ListView_EnsureVisible(lists_[t], row, FALSE);
+  ShowColumn(lists_[t], currentColumn_[t]);
+  SyncRowHeaders(t);
+  if (t == 0) PlaceSpanCaptions();
+}
+
+// The row headers' list scrolled to the cells' first row.
+void PlannerView::SyncRowHeaders(int t) {
+  if (tables_[t].RowHeaders.empty()) return;
+  const int by = ListView_GetTopIndex(lists_[t]) - ListView_GetTopIndex(rowHeaders_[t]);
+  if (by != 0) ListView_Scroll(rowHeaders_[t], 0, by * RowHeight(rowHeaders_[t]));
+}
+
+void PlannerView::MoveColumn(int t, int by) {
+  const int columns = int(tables_[t].Header.size());
+  const int column = std::clamp(currentColumn_[t] + by, 0, std::max(0, columns - 1));
+  if (column == currentColumn_[t]) return;
+  currentColumn_[t] = column;
+  ShowColumn(lists_[t], column);
+  InvalidateRect(lists_[t], nullptr, FALSE);
+  if (t == 0) PlaceSpanCaptions();
+  CurrentChanged(t);
+}
+
+// The window keeps the column across its refreshes.
+void PlannerView::CurrentChanged(int t) {
+  if (filling_ || !OnCurrentChange) return;
+  const int row = ListView_GetNextItem(lists_[t], -1, LVNI_FOCUSED);
+  if (row < 0) return;
+  const auto change = OnCurrentChange;
+  Application::Dispatch(owner_, [&] { change(t, row, currentColumn_[t]); });
 }
 
 // Over the columns they span, as the header shows them now.
@@ -214,32 +461,27 @@ void PlannerView::ApplyDpi() {
   const HFONT font = DesignFont(dpi_);
   SendMessageW(tip_, WM_SETFONT, WPARAM(font), FALSE);
   SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, Scale(kTipWidth, dpi_));
-  for (HWND child : {tabs_, notes_[0], notes_[1], lists_[0], lists_[1]})
+  for (HWND child :
+       {tabs_, notes_[0], notes_[1], lists_[0], lists_[1], rowHeaders_[0], rowHeaders_[1]})
     SendMessageW(child, WM_SETFONT, WPARAM(font), TRUE);
+  TabCtrl_SetPadding(tabs_, Scale(kTabPadding[0], dpi_), Scale(kTabPadding[1], dpi_));
+  SendMessageW(tabs_, WM_SETFONT, WPARAM(font), TRUE);  // the tabs' sizes anew, with the padding
   for (HWND caption : spanCaptions_) SendMessageW(caption, WM_SETFONT, WPARAM(font), TRUE);
+  filling_ = true;
   for (int t : {0, 1})
-    if (!tables_[t].Header.empty()) FillPlannerList(lists_[t], tables_[t], dpi_);
+    if (!tables_[t].Header.empty()) {
+      FillPlannerList(lists_[t], tables_[t], dpi_);
+      FillRowHeaderList(rowHeaders_[t], tables_[t], dpi_);
+    }
+  filling_ = false;
   Layout();
-}
-
-void PlannerView::PlaceBesideOwner() {
-  RECT form;
-  GetWindowRect(owner_, &form);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor);
-  const RECT at = PlaceBeside(form, monitor.rcWork, Scale(kWidth, dpi_), Scale(kHeight, dpi_));
-  SetWindowPos(window_, nullptr, at.left, at.top, Width(at), Height(at),
-               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PlannerView::Pick(int table, int row, int column) {
   if (!OnPick || row < 0) return;
   // The owner's handlers may close this window: nothing of it is used after.
   const auto pick = OnPick;
-  // A list's first column is the row headers, where the table has them.
-  const int shown = rowHeaders_[table] ? column - 1 : column;
-  Application::Dispatch(owner_, [&] { pick(table, row, shown); });
+  Application::Dispatch(owner_, [&] { pick(table, row, column); });
 }
 
 void PlannerView::CopyRows(int table) {
@@ -261,6 +503,11 @@ bool PlannerView::PreTranslate(const MSG& message) {
     const int next = (TabCtrl_GetCurSel(tabs_) + 1) % 2;
     TabCtrl_SetCurSel(tabs_, next);
     ShowPage(next);
+    return true;
+  }
+  if (table >= 0 && (message.wParam == VK_LEFT || message.wParam == VK_RIGHT) && !control &&
+      !shift && !alt) {
+    MoveColumn(table, message.wParam == VK_LEFT ? -1 : 1);
     return true;
   }
   if (table >= 0 && message.wParam == VK_RETURN && !control && !shift && !alt) {
@@ -290,11 +537,47 @@ LRESULT PlannerView::ListMessage(int table, HWND list, UINT message, WPARAM wPar
     }
   }
   const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
-  // The captions follow the columns as they scroll or change width.
-  if (table == 0 && (message == WM_HSCROLL || message == WM_NOTIFY || message == WM_KEYDOWN ||
-                     message == WM_MOUSEHWHEEL || message == WM_MOUSEWHEEL))
-    PlaceSpanCaptions();
+  // The captions follow the columns as they scroll or change width; the
+  // row headers follow the rows. Only after what may move them: the list's
+  // queries, which painting sends by the hundred, come here too.
+  if (Scrolls(message, lParam)) {
+    if (table == 0) PlaceSpanCaptions();
+    SyncRowHeaders(table);
+  }
+  // They show the selection, and whether it has the focus.
+  if (!tables_[table].RowHeaders.empty() && (message == WM_SETFOCUS || message == WM_KILLFOCUS))
+    InvalidateRect(rowHeaders_[table], nullptr, FALSE);
   return result;
+}
+
+// The row headers take no focus: a click selects the row in the cells'
+// list, a double-click picks its crystal alone.
+LRESULT PlannerView::RowHeaderMessage(int table, HWND list, UINT message, WPARAM wParam,
+                                      LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      LVHITTESTINFO hit{};
+      hit.pt = POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
+      const int row = ListView_HitTest(list, &hit);
+      HWND cells = lists_[table];
+      SetFocus(cells);
+      if (row < 0) return 0;
+      ListView_SetItemState(cells, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+      ListView_SetItemState(cells, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      ListView_SetSelectionMark(cells, row);
+      ListView_EnsureVisible(cells, row, FALSE);
+      SyncRowHeaders(table);
+      if (message == WM_LBUTTONDBLCLK) Pick(table, row, kRowHeader);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      return SendMessageW(lists_[table], message, wParam, lParam);
+    case WM_SETFOCUS:
+      SetFocus(lists_[table]);
+      return 0;
+  }
+  return DefSubclassProc(list, message, wParam, lParam);
 }
 
 std::pair<int, int> PlannerView::CellAt(HWND list, POINT at) {
@@ -329,22 +612,39 @@ bool PlannerView::Notified(const NMHDR& header, LRESULT& result) {
     ShowPage(TabCtrl_GetCurSel(tabs_));
     return true;
   }
+  for (int t : {0, 1})
+    if (header.hwndFrom == rowHeaders_[t]) {
+      if (header.code != NM_CUSTOMDRAW) return false;
+      result = DrawRowHeader(tables_[t], lists_[t],
+                             *reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)), dpi_);
+      return true;
+    }
   const int table = TableOf(header.hwndFrom);
   if (table < 0) return false;
   switch (header.code) {
     case NM_CUSTOMDRAW:
-      result = DrawPlannerCell(
-          tables_[table], *reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)), dpi_);
+      result =
+          DrawPlannerCell(tables_[table], currentColumn_[table],
+                          *reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)), dpi_);
       return true;
+    case LVN_ITEMCHANGED: {
+      // Up and Down move the current cell's row.
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      if ((change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_FOCUSED) &&
+          !(change.uOldState & LVIS_FOCUSED) && !filling_) {
+        ShowColumn(lists_[table], currentColumn_[table]);
+        CurrentChanged(table);
+      }
+      if (!tables_[table].RowHeaders.empty()) InvalidateRect(rowHeaders_[table], nullptr, FALSE);
+      return true;
+    }
     case NM_CLICK:
     case NM_DBLCLK: {
       const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);
-      if (activate.iItem >= 0) {
+      if (activate.iItem >= 0 && activate.iSubItem >= 0) {
         currentColumn_[table] = activate.iSubItem;
-        // The window keeps the column across its refreshes.
-        if (OnCurrentChange)
-          OnCurrentChange(table, activate.iItem,
-                          rowHeaders_[table] ? activate.iSubItem - 1 : activate.iSubItem);
+        InvalidateRect(lists_[table], nullptr, FALSE);
+        CurrentChanged(table);
       }
       if (header.code == NM_DBLCLK) Pick(table, activate.iItem, activate.iSubItem);
       return true;

@@ -13,13 +13,16 @@
 
 namespace w32 {
 
-// The planner's window: modeless, owned by the form, beside it where the
-// screen has room and never over it. A tab control with the two tables as
-// report-view lists, each under a note that says why the numbers are not
-// graded (hidden when they are); the rates table under captions that span
-// its column runs. Double-click or Return on a row picks its cell, Ctrl+C
-// copies the selected rows, Escape closes the window. Once closed, gone
-// runs, and the object may be deleted after the message in hand.
+// The planner's window: modeless, owned by the form, sized to its tables and
+// beside it where the screen has room, never over it nor over the other
+// channel's planner. A tab control with the two tables as report-view
+// lists, each under a note that says why the numbers are not graded (hidden
+// when they are); the rates table under captions that span its column
+// runs, the crystals' row headers in a list of their own that stays put as
+// the cells scroll sideways. The arrow keys move the current cell,
+// double-click or Return picks it, Ctrl+C copies the selected rows, Escape
+// closes the window. Once closed, gone runs, and the object may be deleted
+// after the message in hand.
 class PlannerView : public ui::PlannerView, public MessageTarget {
  public:
   PlannerView(HWND owner, const std::string& title, std::function<void(PlannerView&)> gone);
@@ -37,6 +40,7 @@ class PlannerView : public ui::PlannerView, public MessageTarget {
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT ListMessage(int table, HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT RowHeaderMessage(int table, HWND list, UINT message, WPARAM wParam, LPARAM lParam);
   bool Notified(const NMHDR& header, LRESULT& result);
   int TableOf(HWND window) const;
   // The row and column of a list's cell at a point of the list; -1 where none.
@@ -44,9 +48,19 @@ class PlannerView : public ui::PlannerView, public MessageTarget {
   std::wstring* CellTip(int table);
   void ShowPage(int table);
   void Layout();
+  // The window's outer size for the page shown, its tables whole where the
+  // screen has room.
+  SIZE WantedSize(int table) const;
+  // To the page shown: placed beside the owner the first time, else within
+  // the room on the side it is on.
+  void FitToContent(bool place);
+  // The current cell in view, its row headers level with its rows.
+  void ShowCurrent(int table);
+  void SyncRowHeaders(int table);
+  void MoveColumn(int table, int by);
+  void CurrentChanged(int table);
   void PlaceSpanCaptions();
   void ApplyDpi();
-  void PlaceBesideOwner();
   void Pick(int table, int row, int column);
   void CopyRows(int table);
   // Tells the owner once, however the window went.
@@ -54,18 +68,18 @@ class PlannerView : public ui::PlannerView, public MessageTarget {
 
   HWND owner_;
   HWND window_ = nullptr, tabs_ = nullptr;
-  std::array<HWND, 2> lists_{}, notes_{};
+  std::array<HWND, 2> lists_{}, notes_{}, rowHeaders_{};
   std::vector<HWND> spanCaptions_;
   HWND tip_ = nullptr;  // the cells' tooltips
   std::array<std::pair<int, int>, 2> tipCell_{{{-1, -1}, {-1, -1}}};
   std::wstring tipText_;
-  std::array<ui::PlannerTable, 2> tables_;  // as the lists show them
-  std::array<bool, 2> rowHeaders_{};        // whose first column is the row headers
+  std::array<ui::PlannerTable, 2> tables_;
   std::array<int, 2> currentColumn_{};
+  bool filling_ = false;
   int dpi_;
   bool placed_ = false;
   std::function<void(PlannerView&)> gone_;
-  std::array<SubclassHandler, 2> listMessages_;
+  std::array<SubclassHandler, 2> listMessages_, rowHeaderMessages_;
 };
 
 }  // namespace w32

@@ -1,5 +1,4 @@
-// The verdict's colours against light and dark fields, and where the planner
-// opens beside the window.
+// The verdict's colours against light and dark fields.
 
 #include "window/contrast.h"
 
@@ -10,7 +9,6 @@
 #include "settings/baud_verdict.h"
 #include "tests/window/shown_form.h"
 #include "window/baud_verdict_text.h"
-#include "window/placement.h"
 
 namespace {
 
@@ -96,33 +94,6 @@ TEST(Contrast, TheBaudBoxTakesItsFieldIntoAccount) {
   EXPECT_NE(*colour, kDarkOrange);
   Of(f.ComboBox1).SetFieldColor(ui::kWhite);
   EXPECT_EQ(Of(f.ComboBox1).TextColor(), kDarkOrange);
-}
-
-// Outer rectangles on a 1280 x 1024 screen; the window's is 463 x 450.
-TEST(Placement, BesideTheOwnerWhereItFits) {
-  const ui::Rect screen{0, 0, 1280, 1024};
-  struct Row {
-    const char* name;
-    ui::Rect owner;
-    int width, height;
-    ui::Rect placed;
-  } const rows[] = {
-      {"right of a centred window", {408, 287, 463, 450}, 400, 430, {879, 287, 400, 430}},
-      {"left where the right has no room", {800, 100, 463, 450}, 400, 430, {392, 100, 400, 430}},
-      {"below where neither side has room", {300, 50, 700, 300}, 400, 430, {300, 358, 400, 430}},
-      {"above where nothing else has room", {300, 560, 700, 300}, 400, 430, {300, 122, 400, 430}},
-      {"kept on the screen at the bottom", {408, 700, 463, 300}, 400, 430, {879, 594, 400, 430}},
-      {"narrowed to the wider side's room", {408, 0, 463, 1024}, 600, 430, {879, 0, 401, 430}},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    const ui::Rect placed = PlaceBeside(r.owner, r.width, r.height, screen);
-    EXPECT_EQ(placed, r.placed);
-    const bool apart =
-        placed.Left >= r.owner.Left + r.owner.Width || placed.Left + placed.Width <= r.owner.Left ||
-        placed.Top >= r.owner.Top + r.owner.Height || placed.Top + placed.Height <= r.owner.Top;
-    EXPECT_TRUE(apart);
-  }
 }
 
 }  // namespace

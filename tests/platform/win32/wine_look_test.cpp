@@ -90,6 +90,29 @@ TEST(WineLook, TabFromThePaneReachesThePreviewButtonAndReturnPressesIt) {
   EXPECT_EQ(Lines(*text), shown.form.Memo1->Lines());
 }
 
+// After Tab, the box left behind drops its highlighted text and only the
+// box the focus came to shows one, as Windows' own boxes do.
+TEST(WineLook, OnlyTheFocusedBoxShowsASelection) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  const Point mcu = McuText(kOneUsartLayout), crystal = CrystalText(kOneUsartLayout);
+  // The selection's fill, Wine's highlight colour, inside a box's text.
+  const auto selected = [&](const Point& at) {
+    return CountPixels(
+        program.OnScreen(Rect{at.X - 16, at.Y - 7, 44, 14}),
+        [](int red, int green, int blue) { return red == 0x30 && green == 0x96 && blue == 0xFA; });
+  };
+  program.ClickAt(mcu.X, mcu.Y);
+  Keys({"ctrl+a"});
+  ASSERT_TRUE(WaitFor([&] { return selected(mcu) > 40 && selected(crystal) == 0; }));
+  Keys({"Tab"});  // the crystal box follows in tab order
+  EXPECT_TRUE(WaitFor([&] { return selected(crystal) > 40 && selected(mcu) == 0; }))
+      << selected(mcu) << " " << selected(crystal);
+  Keys({"shift+Tab"});
+  EXPECT_TRUE(WaitFor([&] { return selected(mcu) > 40 && selected(crystal) == 0; }))
+      << selected(mcu) << " " << selected(crystal);
+}
+
 TEST(WineLook, AtOneAndAHalfTimesTheDpiTheDesignScales) {
   const ScratchPrefix prefix({{"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels",
                                "/t", "REG_DWORD", "/d", "144", "/f"}});

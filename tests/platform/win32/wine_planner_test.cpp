@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/platform/win32/places.h"
 #include "tests/platform/win32/wine_harness.h"
+#include "window/baud_verdict_text.h"
 #include "window/layout.h"
 
 namespace {
@@ -22,6 +24,50 @@ std::optional<Win32Window> Planner() {
   if (planners.empty()) return std::nullopt;
   return planners.front();
 }
+
+// With USARTCFG_SHOTS naming a folder, the screen as a PNG there, to look at.
+void Shot(const std::string& name) {
+  if (const char* folder = std::getenv("USARTCFG_SHOTS"))
+    Tool({"import", "-window", "root", std::string(folder) + "/" + name + ".png"});
+}
+
+// The planner brought back to the front from the baud box's menu, its
+// current cell kept; the keys that follow go to it.
+bool BackToPlanner(const Program& program, const Point& baud) {
+  program.ClickAt(baud.X, baud.Y);
+  Keys({"shift+F10"});
+  if (!WaitFor([] { return !Probe("#32768").empty(); })) return false;
+  Keys({"Up", "Return"});
+  return WaitFor([] { return Probe("#32768").empty(); });
+}
+
+// The baud box's rate typed, then its planner opened from its menu with the
+// keyboard (Shift+F10, the last item).
+std::optional<Win32Window> OpenPlannerAt(const Program& program, const Point& baud,
+                                         const std::string& rate, int planners = 1) {
+  program.ClickAt(baud.X, baud.Y);
+  Keys({"ctrl+a"});
+  Type(rate);
+  if (program.CopyTextAt(baud.X, baud.Y) != rate) return std::nullopt;
+  Keys({"shift+F10"});
+  if (!WaitFor([] { return !Probe("#32768").empty(); })) return std::nullopt;
+  Keys({"Up", "Return"});
+  std::optional<Win32Window> planner;
+  if (!WaitFor([&] {
+        const std::vector<Win32Window> shown = Probe("usartcfg.Planner");
+        if (int(shown.size()) < planners) return false;
+        for (const Win32Window& window : shown)
+          if (window.Title.find(planners == 1 ? "UART0" : "UART1") != std::string::npos)
+            planner = window;
+        return planner.has_value();
+      }))
+    return std::nullopt;
+  return planner;
+}
+
+const std::vector<std::string> kRateItems{"300",   "600",   "1200",  "2400",  "4800",
+                                          "9600",  "14400", "19200", "28800", "38400",
+                                          "43000", "56000", "57600", "76800", "115200"};
 
 TEST(WinePlanner, OpensFromTheBaudBoxMenuBesideTheWindowAndAppliesARow) {
   Program program(USARTCFG_PROGRAM);
@@ -47,9 +93,7 @@ TEST(WinePlanner, OpensFromTheBaudBoxMenuBesideTheWindowAndAppliesARow) {
 
   // A rate from the middle of the rates table: the box takes it.
   ClickScreen(planner->Client.Left + 40, planner->Client.Top + planner->Client.Height / 2, 1, 2);
-  const std::vector<std::string> items{"300",   "600",   "1200",  "2400",  "4800",
-                                       "9600",  "14400", "19200", "28800", "38400",
-                                       "43000", "56000", "57600", "76800", "115200"};
+  const std::vector<std::string>& items = kRateItems;
 
   // The planner follows the pick and selects its row; Ctrl+C copies the
   // selected row with a header line, tab-separated.
@@ -91,6 +135,114 @@ TEST(WinePlanner, ReturnOnARowAppliesItOnBothTabs) {
   const Point crystal = CrystalText(kOneUsartLayout);
   EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), "8.0000");
   EXPECT_FALSE(Program::ErrorBox());
+}
+
+// On "晶振" the current cell starts on the box's rate, in view, and the four
+// arrows move it; Return applies the crystal and rate it is on.
+TEST(WinePlanner, TheCrystalTabsCurrentCellMovesWithTheArrowsAndReturnAppliesIt) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  const Point baud = Baud0Text();
+  ASSERT_TRUE(OpenPlannerAt(program, baud, "115200"));
+  const Point crystal = CrystalText(kOneUsartLayout);
+  // 7.3728 is the box's crystal; 8.0000 the row below it.
+  Keys({"ctrl+Tab", "Down", "Return"});
+  EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), "8.0000");
+  EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), "115200");
+  Shot("crystal-current-cell-115200");
+  struct Step {
+    std::vector<std::string> keys;
+    std::string rate, crystal;
+  } const steps[] = {
+      {{"Left", "Left", "Left"}, "56000", "8.0000"},  // three columns left of the last
+      {{"Right"}, "57600", "8.0000"},
+      {{"Up", "Left", "Left"}, "43000", "7.3728"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.rate);
+    // The copies above went through the main window: back to the planner.
+    ASSERT_EQ(Probe("usartcfg.Planner").size(), 1u);
+    ASSERT_TRUE(BackToPlanner(program, baud));
+    std::vector<std::string> keys = step.keys;
+    keys.push_back("Return");
+    Keys(keys);
+    EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), step.rate);
+    EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), step.crystal);
+    Shot("crystal-current-cell-" + step.rate);
+  }
+  EXPECT_FALSE(Program::ErrorBox());
+}
+
+// The selected row of 100 baud, beyond the register at both speeds, keeps
+// its light red inside the selection's frame.
+TEST(WinePlanner, ASelectedTintedRowKeepsItsTint) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  const std::optional<Win32Window> planner = OpenPlannerAt(program, Baud0Text(), "100");
+  ASSERT_TRUE(planner);
+  const ui::Color tint = *VerdictBackground(BaudVerdict::Bad);
+  const auto tinted = [&] {
+    return CountPixels(planner->Client, [&](int red, int green, int blue) {
+      return red == tint.Red && green == tint.Green && blue == tint.Blue;
+    });
+  };
+  // Six cells of the row, each most of a cell's area.
+  EXPECT_TRUE(WaitFor([&] { return tinted() > 6 * 20 * 8; })) << tinted();
+  Shot("tint-in-frame");
+}
+
+// Sized to its tables; the two channels' planners apart, beside the window.
+TEST(WinePlanner, TheTwoPlannersOpenApartAndBesideTheWindow) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  const Point mcu = McuText(kOneUsartLayout);
+  program.ClickAt(mcu.X, mcu.Y);
+  Keys({"ctrl+a"});
+  Type("ATMega128");
+  const Win32Window form = program.SettledAtWidth(673);
+  const std::optional<Win32Window> first = OpenPlannerAt(program, Baud0Text(), "9600");
+  ASSERT_TRUE(first);
+  const Point baud1{kTwoUsartLayout.Uart1PanelLeft + 16 + 20, Baud0Text().Y};
+  const std::optional<Win32Window> second = OpenPlannerAt(program, baud1, "9600", 2);
+  ASSERT_TRUE(second);
+  const Rect screen{0, 0, 1920, 1080};
+  const ui::Color tint = *VerdictBackground(BaudVerdict::Marginal);
+  for (const Win32Window* planner : {&*first, &*second}) {
+    SCOPED_TRACE(planner->Title);
+    // Both drawn, the marginal rows of 43000 and 56000 among their cells.
+    const auto tinted = [&] {
+      return CountPixels(planner->Client, [&](int red, int green, int blue) {
+        return red == tint.Red && green == tint.Green && blue == tint.Blue;
+      });
+    };
+    EXPECT_TRUE(WaitFor([&] { return tinted() > 6 * 20 * 8; })) << tinted();
+    EXPECT_FALSE(Overlap(planner->Outer, form.Outer));
+    const Rect& r = planner->Outer;
+    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Left + r.Width <= screen.Width &&
+                r.Top + r.Height <= screen.Height)
+        << testing::PrintToString(r);
+    // No fixed 720 x 520: the rates table's seven columns, and its 15 rows
+    // at a row of the design font's height or more, fit.
+    EXPECT_LT(r.Width, 720);
+    EXPECT_GT(planner->Client.Height, 15 * 14);
+  }
+  Shot("two-planners");
+  EXPECT_FALSE(Overlap(first->Outer, second->Outer))
+      << testing::PrintToString(first->Outer) << " and " << testing::PrintToString(second->Outer);
+}
+
+TEST(WinePlanner, TheWindowCarriesTheProgramsIcon) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  ASSERT_TRUE(OpenPlannerAt(program, Baud0Text(), "9600"));
+  const std::string window = FindWindow("^波特率表 - UART0$");
+  ASSERT_FALSE(window.empty());
+  const std::string icons =
+      Tool({"xprop", "-len", "100000000", "-id", window, "_NET_WM_ICON"}).value_or("");
+  for (int size : {16, 32}) {
+    const std::string rendering = "Icon (" + std::to_string(size) + " x " + std::to_string(size);
+    EXPECT_NE(icons.find(rendering), std::string::npos) << size;
+  }
 }
 
 }  // namespace
