@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "platform/qt/application.h"
 #include "platform/qt/controls.h"
@@ -320,8 +321,14 @@ void BaudPlannerDialog::FitToContent(bool place) {
                          owner->geometry().top() - ownerFrame.top(),
                          ownerFrame.right() - owner->geometry().right(),
                          ownerFrame.bottom() - owner->geometry().bottom());
-    const ui::Rect outer = PlaceBeside(R(ownerFrame), wanted.width() + frame.left() + frame.right(),
-                                       wanted.height() + frame.top() + frame.bottom(), R(desktop));
+    // Never on top of the other channel's planner.
+    std::vector<ui::Rect> others;
+    for (QWidget* other : QApplication::topLevelWidgets())
+      if (other != this && other->isVisible() && qobject_cast<BaudPlannerDialog*>(other))
+        others.push_back(R(other->frameGeometry()));
+    const ui::Rect outer =
+        PlaceBesideClear(R(ownerFrame), others, wanted.width() + frame.left() + frame.right(),
+                         wanted.height() + frame.top() + frame.bottom(), R(desktop));
     resize(outer.Width - frame.left() - frame.right(), outer.Height - frame.top() - frame.bottom());
     move(outer.Left, outer.Top);  // the frame's corner
   } else {

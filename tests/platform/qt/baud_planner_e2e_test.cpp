@@ -51,12 +51,12 @@ void MouseAt(QPoint at, const QStringList& then) {
        QStringList{u"mousemove"_s, QString::number(at.x()), QString::number(at.y())} + then);
 }
 
-// UART0's planner window once it is shown; empty when it never is.
-QString PlannerWindow() {
+// A channel's planner window once it is shown; empty when it never is.
+QString PlannerWindow(int channel = 0) {
   QString dialog;
   WaitFor([&] {
-    const auto found =
-        Tool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^波特率表 - UART0$"_s});
+    const auto found = Tool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s,
+                                           u"^波特率表 - UART%1$"_s.arg(channel)});
     if (found) dialog = found->trimmed().section(u'\n', 0, 0);
     return !dialog.isEmpty();
   });
@@ -165,6 +165,38 @@ TEST(EndToEndPlanner, TheMenuKeyOpensItBesideTheWindowAndReturnAppliesTheNextRat
   EXPECT_TRUE(pane.contains(u"UBRRL  =  0x"_s + HexByte(next.fast.ubrr & 0xFF)))
       << pane.toStdString();
   EXPECT_TRUE(pane.contains(u"UCSRA  =  0x02"_s)) << pane.toStdString();  // U2X
+  EXPECT_FALSE(Program::ErrorBoxShown());
+}
+
+// Both channels' planners open beside the window, each clear of the other.
+TEST(EndToEndPlanner, TheTwoChannelsPlannersOpenApart) {
+  Program program;
+  ASSERT_TRUE(program.Framed());
+  program.ClickAt(kMcuText);
+  Program::Keys({u"Down"_s, u"Down"_s});  // ATMega64, two USARTs
+  const QRect main = program.SettledAtWidth(kTwoUsartLayout.OuterWidth).Outer();
+  ASSERT_EQ(main.width(), kTwoUsartLayout.OuterWidth);
+
+  std::optional<QRect> planners[2];
+  for (int channel : {0, 1}) {
+    SCOPED_TRACE(channel);
+    const QPoint panel(channel == 0 ? 8 : kTwoUsartLayout.Uart1PanelLeft, 8);
+    program.ClickAt(panel + kBaudBox.center() - QPoint(8, 8));
+    Program::Keys({u"Menu"_s});
+    ASSERT_TRUE(WaitFor([&] { return program.PopupShown(); }));
+    Program::Keys({u"Up"_s, u"Return"_s});  // "波特率表…"
+    const QString dialog = PlannerWindow(channel);
+    ASSERT_FALSE(dialog.isEmpty()) << "no planner";
+    ASSERT_TRUE(WaitFor([&] {
+      planners[channel] = OuterOf(dialog);
+      return planners[channel] && planners[channel]->height() > 200;
+    }));
+    EXPECT_FALSE(planners[channel]->intersects(main));
+    EXPECT_TRUE(Desktop().contains(*planners[channel]));
+  }
+  EXPECT_FALSE(planners[0]->intersects(*planners[1]))
+      << planners[0]->x() << "," << planners[0]->y() << " and " << planners[1]->x() << ","
+      << planners[1]->y();
   EXPECT_FALSE(Program::ErrorBoxShown());
 }
 
