@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -404,17 +405,27 @@ void StartDesktop() {
     throw std::runtime_error("cannot lock " + lockFile + ": " + std::strerror(errno));
   EndWine();  // a server left by the Windows test programs, without our display
 
-  // Xvfb picks a free display and writes its number on its standard output.
-  // No reset when the last client leaves: a client that comes then is refused.
-  const std::vector<std::string> xvfb{"Xvfb",         "-displayfd", "1",   "-screen", "0",
-                                      "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
-  Xvfb() = std::make_unique<Child>(xvfb, true);
-  const std::optional<std::string> display = Xvfb()->ReadLine();
-  if (!display) {
-    WaitFor([] { return !Xvfb()->Running(); }, 5000);  // its output ended: so does it
+  // A display number of its own, drawn from a wide range: -displayfd alone
+  // takes the lowest free one, which the server of a test just ending can
+  // still hold the socket of. One in use ends Xvfb at once: another is drawn.
+  // Xvfb writes the number once it takes clients. No reset when the last
+  // client leaves: a client that comes then is refused.
+  std::mt19937 draw(std::random_device{}());
+  std::vector<std::string> xvfb;
+  std::optional<std::string> display;
+  for (int attempt = 0; attempt < 20 && !display; ++attempt) {
+    xvfb = {"Xvfb",         ":" + std::to_string(std::uniform_int_distribution(1000, 29999)(draw)),
+            "-displayfd",   "1",
+            "-screen",      "0",
+            "1920x1080x24", "-nolisten",
+            "tcp",          "-noreset"};
+    Xvfb() = std::make_unique<Child>(xvfb, true);
+    display = Xvfb()->ReadLine();
+    if (!display) WaitFor([] { return !Xvfb()->Running(); }, 5000);  // its output ended: so does it
+  }
+  if (!display)
     throw std::runtime_error("`" + CommandLine(xvfb) + "` gave no display number (Xvfb " +
                              Xvfb()->State() + ")");
-  }
   setenv("DISPLAY", (":" + *display).c_str(), 1);
   Openbox() = std::make_unique<Child>(std::vector<std::string>{"openbox"});
   if (!WaitFor([] {
