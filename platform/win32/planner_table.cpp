@@ -89,6 +89,12 @@ struct Look {
   COLORREF Text, Back;
 };
 
+// A selected row's colours: the highlight while its list has the focus.
+Look SelectionLook(bool active) {
+  return active ? Look{GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)}
+                : Look{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)};
+}
+
 Look LookOf(const ui::PlannerCell& cell) {
   switch (cell.Tint) {
     case ui::PlannerCell::Look::NotGraded:
@@ -220,9 +226,7 @@ LRESULT DrawPlannerCell(const ui::PlannerTable& table, int current, NMLVCUSTOMDR
       // A plain cell takes the selection's colours; a tinted one, and the
       // current cell, keep theirs inside a frame.
       const bool filled = selected && !Tinted(cell) && !isCurrent;
-      if (filled)
-        look = active ? Look{GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)}
-                      : Look{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)};
+      if (filled) look = SelectionLook(active);
       const RECT r = CellRect(list, row, column);
       HDC dc = draw.nmcd.hdc;
       SetBkColor(dc, look.Back);
@@ -250,10 +254,8 @@ LRESULT DrawRowHeader(const ui::PlannerTable& table, HWND cells, NMLVCUSTOMDRAW&
       if (row < 0 || row >= int(table.RowHeaders.size())) return CDRF_DODEFAULT;
       const bool selected = ListView_GetItemState(cells, row, LVIS_SELECTED) & LVIS_SELECTED;
       const bool active = GetFocus() == cells;
-      const Look look =
-          selected ? (active ? Look{GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT)}
-                             : Look{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)})
-                   : Look{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)};
+      // Row headers are drawn as buttons' faces, the selected one as selected.
+      const Look look = SelectionLook(selected && active);
       const RECT r = CellRect(draw.nmcd.hdr.hwndFrom, row, 0);
       HDC dc = draw.nmcd.hdc;
       SetBkColor(dc, look.Back);
