@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 #include "platform/qt/icon.h"
 #include "platform/qt/large_state.h"
@@ -38,6 +39,26 @@ bool MovesFocus(QEvent::Type type) {
 
 // How many such events are being delivered, one inside the other.
 int focusChanges = 0;
+
+// A Wayland compositor knows nothing of a modal box: a click on another of
+// our windows raises that one over the box and takes the keyboard from it.
+// Mapped again, the box comes back on top with the keyboard.
+void KeepOnTop(QMessageBox& box) {
+  if (!QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) return;
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &box, [&box](QWindow* focused) {
+    QWindow* mine = box.windowHandle();
+    if (!focused || !mine || focused == mine || !box.isVisible()) return;
+    QMetaObject::invokeMethod(
+        &box,
+        [&box] {
+          QWindow* window = box.windowHandle();
+          if (!window || !box.isVisible() || QGuiApplication::focusWindow() == window) return;
+          window->hide();
+          window->show();
+        },
+        Qt::QueuedConnection);
+  });
+}
 
 // The nearest widget at or above object, for an event of a non-widget (a
 // timer, an action) that belongs to one.
@@ -79,6 +100,7 @@ void Application::ShowFailure(QWidget* source, const std::string& message) {
                     QString::fromStdString(text), QMessageBox::Ok, owner.data());
     // The message quotes what the user typed; "<b>" or "&lt;" there is text.
     box.setTextFormat(Qt::PlainText);
+    KeepOnTop(box);
     box.exec();
   });
 }

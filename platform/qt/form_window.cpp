@@ -126,7 +126,13 @@ void FormWindow::FitWidth() {
   const QMargins frame = FrameMargins();
   const int clientWidth = std::max(outerWidth_ - frame.left() - frame.right(), minClientWidth_);
   if (size() == QSize(clientWidth, clientHeight_)) return;
+  // A Wayland client cannot move its window, and one that widens in place
+  // may reach past the output's edge: mapped again, the compositor places
+  // it whole.
+  const bool remap = OnWayland() && isVisible() && clientWidth > width();
+  if (remap) hide();
   setFixedSize(clientWidth, clientHeight_);
+  if (remap) show();
 }
 
 void FormWindow::FollowFrame() {

@@ -359,6 +359,12 @@ void BaudPlannerDialog::FitToContent(bool place) {
 }
 
 void BaudPlannerDialog::BringToFront() {
+  // weston gives a click on a window to its last child window, so a planner
+  // mapped as the main window's child would take every key typed there.
+  if (!isVisible() && QGuiApplication::platformName().startsWith(u"wayland"_s)) {
+    create();
+    windowHandle()->setTransientParent(nullptr);
+  }
   show();
   raise();
   activateWindow();
