@@ -13,6 +13,7 @@
 
 #include "tests/platform/qt/e2e_harness.h"
 #include "tests/platform/qt/wayland_harness.h"
+#include "window/layout.h"
 
 namespace {
 
@@ -138,6 +139,33 @@ TEST(Wayland, ACompositorsMaximiseOfAFixedSizeWindowOrTheErrorBoxEndsInTheirOwnS
   log.Update();
   EXPECT_EQ(log.Error(), QString());
   EXPECT_TRUE(program.Running());
+}
+
+// A Wayland program cannot move its window: widened in place for the
+// ATMega128's second USART, a window that stood in the output's right part
+// would reach past its edge. Tried on a start that placed it there.
+TEST(Wayland, AWindowWidenedForTwoUsartsStaysWholeOnTheOutput) {
+  const int twoUsarts = kTwoUsartLayout.OuterWidth;
+  for (int start = 1;; ++start) {
+    WaylandProgram program;
+    const std::optional<QRect> window = program.Shown();
+    ASSERT_TRUE(window) << "the window never settled on weston's desktop";
+    // weston places a new window anywhere it fits whole.
+    if (window->left() + twoUsarts <= kOutput.width()) {
+      ASSERT_LT(start, 30) << "weston never placed the window in the output's right part";
+      continue;
+    }
+    const QPoint client = window->topLeft() + kClientInWindow;
+    ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
+    ClickAt(client + e2e::kMcuText);
+    ASSERT_TRUE(Xdotool({u"key"_s, u"ctrl+a"_s}));
+    ASSERT_TRUE(Xdotool({u"type"_s, u"ATMega128"_s}));
+    const std::optional<QRect> wide = program.Shown(twoUsarts - 20);
+    ASSERT_TRUE(wide) << "the window never stood whole on the output at the two-USART width";
+    EXPECT_TRUE(QRect(QPoint(0, 0), kOutput).contains(*wide));
+    EXPECT_TRUE(program.Running());
+    return;
+  }
 }
 
 }  // namespace

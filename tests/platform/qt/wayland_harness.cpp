@@ -292,7 +292,7 @@ bool WaylandProgram::Running() {
   return process_.state() == QProcess::Running && !process_.waitForFinished(0);
 }
 
-std::optional<QRect> WaylandProgram::Shown() const {
+std::optional<QRect> WaylandProgram::Shown(int minWidth) const {
   // weston draws its pointer in its corner, off the window.
   Xdotool({u"mousemove"_s, QString::number(kOutput.width() - 1),
            QString::number(kOutput.height() - 1)});
@@ -301,7 +301,7 @@ std::optional<QRect> WaylandProgram::Shown() const {
     const QRect now = WindowOnDesktop();
     const bool same = now.isValid() && now == last;
     last = now;
-    return same && now.height() > 400;
+    return same && now.height() > 400 && now.width() >= minWidth;
   });
   return settled ? std::optional(last) : std::nullopt;
 }

@@ -95,8 +95,9 @@ class WaylandProgram {
   bool Running();
   qint64 Pid() const { return process_.processId(); }
 
-  // The window once it is drawn and has stopped changing size.
-  std::optional<QRect> Shown() const;
+  // The window once it is drawn, at least minWidth wide on the output, and
+  // has stopped changing size.
+  std::optional<QRect> Shown(int minWidth = 0) const;
 
  private:
   QProcess process_;
