@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
@@ -20,6 +21,46 @@ namespace {
 using namespace Qt::StringLiterals;
 using e2e::WaitFor;
 using namespace wayland;
+
+constexpr int kCell = 16;
+
+// Where the screen changed between two pictures, in cells most of whose
+// pixels changed (a window that came up, not a caret's blink), but for the
+// main window's title bar, whose title changes every second.
+QRegion ChangedCells(const QImage& before, const QImage& after, const QRect& window) {
+  const QRect titleBar(window.left(), window.top(), window.width(), kTitleBarHeight);
+  QRegion cells;
+  for (int top = 0; top + kCell <= kOutput.height(); top += kCell)
+    for (int left = 0; left + kCell <= kOutput.width(); left += kCell) {
+      const QRect cell(left, top, kCell, kCell);
+      if (cell.intersects(titleBar)) continue;
+      int changed = 0;
+      for (int y = top; y < top + kCell; ++y)
+        for (int x = left; x < left + kCell; ++x)
+          changed += before.pixel(x, y) != after.pixel(x, y);
+      if (2 * changed > kCell * kCell) cells += cell;
+    }
+  return cells;
+}
+
+// The first point that the area does not cover, with a margin.
+std::optional<QPoint> Uncovered(const std::vector<QPoint>& points, const QRect& area) {
+  for (const QPoint& point : points)
+    if (!area.adjusted(-8, -8, 8, 8).contains(point)) return point;
+  return std::nullopt;
+}
+
+// The screen once it has stopped changing.
+QImage SettledScreen() {
+  QImage last = Screen();
+  WaitFor([&] {
+    const QImage now = Screen();
+    const bool same = now == last;
+    last = now;
+    return same;
+  });
+  return last;
+}
 
 TEST(Wayland, TitleBarShowsEachTitleAndTheMaximiseButtonLeavesTheWindowAsItWas) {
   WaylandProgram program;
@@ -163,6 +204,82 @@ TEST(Wayland, AWindowWidenedForTwoUsartsStaysWholeOnTheOutput) {
     const std::optional<QRect> wide = program.Shown(twoUsarts - 20);
     ASSERT_TRUE(wide) << "the window never stood whole on the output at the two-USART width";
     EXPECT_TRUE(QRect(QPoint(0, 0), kOutput).contains(*wide));
+    EXPECT_TRUE(program.Running());
+    return;
+  }
+}
+
+// weston gives a click on a window to that window's last child: a planner
+// mapped as the main window's child would take every key typed there. And
+// weston knows nothing of a modal box: a click on the planner would raise
+// it over the box and take the keyboard from it.
+TEST(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  // The boxes where a typed "x" fails: crystal, UART0's baud and parity.
+  const QPoint baudText(8 + 16 + 12, 8 + 72 + 10);
+  const std::vector<QPoint> textBoxes = {e2e::kCrystalText, baudText,
+                                         QPoint(8 + 16 + 12, 8 + 120 + 10)};
+  for (int start = 1;; ++start) {
+    ASSERT_LT(start, 30) << "the planner always covered the boxes, or the error box the planner";
+    const QString logPath = scratch.filePath(u"protocol-%1.log"_s.arg(start));
+    WaylandProgram program(std::nullopt, logPath);
+    ProtocolLog log(logPath);
+    const std::optional<QRect> window = program.Shown();
+    ASSERT_TRUE(window) << "the window never settled on weston's desktop";
+    const QPoint client = window->topLeft() + kClientInWindow;
+    ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
+
+    // The planner from the baud box's menu, as a hand opens it.
+    ClickAt(client + baudText);
+    // weston maps a window near the pointer: away from the main window's
+    // boxes, in the output's corner farthest from them.
+    const QPoint corner(window->center().x() < kOutput.width() / 2 ? kOutput.width() - 1 : 0,
+                        kOutput.height() - 1);
+    Xdotool({u"mousemove"_s, QString::number(corner.x()), QString::number(corner.y())});
+    const QImage before = SettledScreen();
+    ASSERT_TRUE(Xdotool({u"keydown"_s, u"Menu"_s}));
+    EXPECT_TRUE(WaitFor([&] { return Screen() != before; }));
+    ASSERT_TRUE(Xdotool({u"keyup"_s, u"Menu"_s}));
+    ASSERT_TRUE(Xdotool({u"key"_s, u"Up"_s, u"Return"_s}));
+    ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.Open(u"波特率表 - UART0"_s); }))
+        << "no planner";
+    // Drawn whole: a window's worth of the screen changed, and settled.
+    QRegion plannerCells;
+    ASSERT_TRUE(WaitFor([&] {
+      const QRegion now = ChangedCells(before, Screen(), *window);
+      const bool drawn = now == plannerCells && now.boundingRect().width() > 300 &&
+                         now.boundingRect().height() > 300;
+      plannerCells = now;
+      return drawn;
+    })) << "the planner was never drawn";
+
+    std::vector<QPoint> textPoints;
+    for (const QPoint& point : textBoxes) textPoints.push_back(client + point);
+    const std::optional<QPoint> text = Uncovered(textPoints, plannerCells.boundingRect());
+    if (!text) continue;
+
+    // A click on the main window and keys after it reach the main window.
+    ClickAt(*text);
+    ASSERT_TRUE(Xdotool({u"key"_s, u"End"_s, u"x"_s}));
+    ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 1; }))
+        << "the keys never reached the main window";
+
+    // A click on the planner, away from the box, leaves the box on top with
+    // the keyboard. weston maps the box near the pointer, which is on the
+    // box typed into.
+    std::optional<QPoint> onPlanner;
+    for (const QRect& cell : plannerCells)
+      if (!onPlanner ||
+          (cell.center() - *text).manhattanLength() > (*onPlanner - *text).manhattanLength())
+        onPlanner = cell.center();
+    if (!onPlanner || (*onPlanner - *text).manhattanLength() < 500) continue;
+    ClickAt(*onPlanner);
+    EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesMade() == 2; }))
+        << "the box was not brought back on top";
+    ASSERT_TRUE(Xdotool({u"key"_s, u"Return"_s}));
+    EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }))
+        << "Return never reached the box";
     EXPECT_TRUE(program.Running());
     return;
   }

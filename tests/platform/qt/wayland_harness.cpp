@@ -250,12 +250,14 @@ void ProtocolLog::Read(const QString& line) {
   if ((match = made.match(line)).hasMatch()) {
     untitled_.insert(match.captured(1));
   } else if ((match = titled.match(line)).hasMatch()) {
+    titles_.insert(match.captured(1), match.captured(2));
     if (match.captured(2) == boxTitle && untitled_.remove(match.captured(1))) {
       ++boxesMade_;
       boxesOpen_.insert(match.captured(1));
     }
     untitled_.remove(match.captured(1));
   } else if ((match = destroyed.match(line)).hasMatch()) {
+    titles_.remove(match.captured(1));
     untitled_.remove(match.captured(1));
     boxesOpen_.remove(match.captured(1));
   } else if ((match = preedit.match(line)).hasMatch()) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -64,6 +65,8 @@ class ProtocolLog {
   // Error boxes made so far, and those not yet destroyed.
   int BoxesMade() const { return boxesMade_; }
   int BoxesOpen() const { return boxesOpen_.size(); }
+  // Whether a window with this title is open.
+  bool Open(const QString& title) const { return titles_.values().contains(title); }
   const QString& Preedit() const { return preedit_; }
   const QString& SurroundingText() const { return surrounding_; }
   int Unmaximised() const { return unmaximised_; }
@@ -77,6 +80,7 @@ class ProtocolLog {
   QByteArray pending_;
   QSet<QString> untitled_;
   QSet<QString> boxesOpen_;
+  QHash<QString, QString> titles_;  // of the open toplevels, by id
   int boxesMade_ = 0;
   int unmaximised_ = 0;
   QString preedit_;
