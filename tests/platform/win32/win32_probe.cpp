@@ -26,6 +26,7 @@
 //   win32_probe --windows | --controls <window class> | --title-bar <handle>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -157,8 +158,14 @@ BOOL CALLBACK ReportControl(HWND control, LPARAM) {
         type == BS_AUTO3STATE)
       check = int(SendMessageW(control, BM_GETCHECK, 0, 0));
   }
-  std::wstring text = w32::WindowText(control);
-  if (text.size() > 200) text.resize(200);
+  // Asked of the control itself: GetWindowText gives another process's
+  // controls' captions only, never an edit's text.
+  std::wstring text(201, L'\0');
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_NORMAL, 5000, &length))
+    length = 0;
+  text.resize(std::min<std::size_t>(length, 200));
   std::printf("%p\t%s\t%ld %ld %ld %ld\t%d\t%d\t%d\t%s\n", static_cast<void*>(control),
               OneLine(windowClass).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
               IsWindowVisible(control) ? 1 : 0, IsWindowEnabled(control) ? 1 : 0, check,
