@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -33,6 +34,8 @@ constexpr auto kTitleStill = std::chrono::seconds(5);
 // How long an action's own effect (a list or a menu shown, a window back)
 // may take before the run goes on without it.
 constexpr int kEffect = 5000;
+// The tests' Xvfb.
+constexpr Rect kScreen{0, 0, 1920, 1080};
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -242,6 +245,13 @@ class Soak {
   std::string Failure() const { return failure_; }
   const soak::Figures& Figures() const { return figures_; }
   long Skipped() const { return skipped_; }
+  // The process whose RSS is measured, as "PID (name)".
+  std::string Process() const {
+    std::ifstream comm("/proc/" + std::to_string(pid_) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return std::to_string(pid_) + " (" + name + ")";
+  }
   TitleWatch& Title() { return title_; }
 
   void Fail(const std::string& what) {
@@ -277,6 +287,15 @@ class Soak {
     }
     for (const TopLevel& box : boxes)
       if (seenBoxes_.insert(box.Handle).second) ++figures_.ErrorBoxes;
+    // The user must reach every control: the window stays on the screen.
+    if (const std::optional<TopLevel> form = screen_.Form(); form && !form->Minimised) {
+      const Rect& r = form->Outer;
+      if (r.Left < 0 || r.Top < 0 || r.Left + r.Width > kScreen.Width ||
+          r.Top + r.Height > kScreen.Height) {
+        Fail("the main window stands partly off the screen: " + wine::Describe(r));
+        return false;
+      }
+    }
     if (const std::vector<TopLevel> foreign = screen_.Foreign(); !foreign.empty()) {
       Fail("a dialog of another process: \"" + foreign.front().Title + "\"");
       return false;
@@ -292,6 +311,8 @@ class Soak {
     while (!deadline.Passed()) {
       const soak::Action action = plan_.Next();
       Remember(soak::Describe(action));
+      if (std::getenv("SOAK_VERBOSE") && screen_.Form())
+        std::cout << "soak:   the window at " << wine::Describe(screen_.Form()->Outer) << std::endl;
       if (BringBackForm()) {
         if (Do(action))
           ++figures_.Actions;
@@ -564,7 +585,16 @@ class Soak {
         const auto part = bar.find(parts[int(a.part)]);
         if (part == bar.end()) return false;
         const Span& s = part->second;
-        ClickScreen(s.First + int(a.x * (s.Last - s.First + 1)), s.Y, 1, a.clicks);
+        MoveMouse(s.First + int(a.x * (s.Last - s.First + 1)), s.Y);
+        // Held as a hand holds it: Wine hands a press on the title bar to
+        // the window manager as a move, and a release that came before the
+        // window manager took the move would leave the window stuck to the
+        // pointer.
+        for (int click = 0; click < a.clicks; ++click) {
+          Tool({"xdotool", "mousedown", "1"});
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          Tool({"xdotool", "mouseup", "1"});
+        }
         return true;
       }
       case Kind::MaximiseKey:
@@ -621,13 +651,16 @@ class Soak {
   std::string failure_;
 };
 
-// Differences between two readings of the window's controls.
+// Differences between two readings of the window's controls, those in view
+// at the start (the empty handle's rectangle is the window's).
 std::string Differences(const Controls& start, const Controls& end,
                         const std::vector<std::string>& order) {
   std::string out;
+  const Rect& form = start.at("").Outer;
   for (const std::string& handle : order) {
-    if (handle.empty()) continue;
     const Control& was = start.at(handle);
+    if (was.Outer.Left < form.Left || was.Outer.Left + was.Outer.Width > form.Left + form.Width)
+      continue;
     if (!end.count(handle)) {
       out += "\n  gone: " + Describe(was);
       continue;
@@ -664,13 +697,13 @@ TEST(WineSoak, RandomInputLeavesTheProgramRunningAndItsPreviewAsAtStartUp) {
   start[""] = {"form", program.SettledForm().Outer, true, true, -1, ""};
 
   soak.RunActions();
-  ASSERT_EQ(soak.Failure(), "");
+  ASSERT_TRUE(soak.Failure().empty()) << soak.Failure();
   ASSERT_TRUE(soak.Tidy()) << soak.Failure();
   ASSERT_TRUE(soak.PutBack(start, order)) << soak.Failure();
   const std::optional<std::string> endPreview = soak.Preview();
   ASSERT_TRUE(soak.Check()) << soak.Failure();
   const soak::Figures& figures = soak.Figures();
-  std::cout << soak::Report(figures) << "; " << soak.Skipped()
+  std::cout << soak::Report(figures) << " (process " << soak.Process() << "); " << soak.Skipped()
             << " actions with nothing to act on; the title turned " << soak.Title().Turns()
             << " times, standing still " << soak.Title().LongestStillMs() << " ms at the longest"
             << std::endl;
