@@ -52,6 +52,8 @@ class WaylandProgram {
   // Asks the system, not the event loop that the test does not run.
   bool Running();
   qint64 Pid() const { return process_.processId(); }
+  // How it stands: running, or how it ended, with its last output.
+  QString Report();
 
   // The window once it is drawn and has stopped changing size.
   std::optional<QRect> Shown() const;
