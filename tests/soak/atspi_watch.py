@@ -30,7 +30,10 @@ def main():
             names = windows_of(name)
         except Exception:  # gone while we looked
             names = None
-        print("-" if names is None else "\t".join(names), flush=True)
+        try:
+            print("-" if names is None else "\t".join(names), flush=True)
+        except BrokenPipeError:  # the reader has gone
+            return
         time.sleep(0.2)
 
 

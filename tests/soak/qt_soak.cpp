@@ -18,9 +18,9 @@ namespace {
 constexpr long kLongestStill = 5000;
 
 long MsSince(std::chrono::steady_clock::time_point then) {
-  return long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - then)
-                  .count());
+  return long(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - then)
+          .count());
 }
 
 }  // namespace
@@ -123,10 +123,10 @@ std::optional<Target> TargetOf(const QString& key) {
   if (name == panel) return uart1 ? Target::Uart1 : Target::Uart0;
   const auto found = inPanel.find(name);
   if (found == inPanel.end()) return std::nullopt;
-  const int offset =
-      !uart1 ? 0
-             : (IsBox(Target(found->second)) ? int(Target::Baud1) - int(Target::Baud0)
-                                             : int(Target::Uart1) - int(Target::Uart0));
+  const int offset = !uart1
+                         ? 0
+                         : (IsBox(Target(found->second)) ? int(Target::Baud1) - int(Target::Baud0)
+                                                         : int(Target::Uart1) - int(Target::Uart0));
   return Target(found->second + offset);
 }
 
@@ -188,7 +188,8 @@ void RunSoak(Driver& driver) {
   Figures figures;
   std::deque<std::string> recent;
   const auto context = [&] {
-    std::string text = "\nreplay with " + ReplayLine(run) + "; the last actions:";
+    std::string text = driver.Note().empty() ? "" : "\n" + driver.Note();
+    text += "\nreplay with " + ReplayLine(run) + "; the last actions:";
     for (const std::string& line : recent) text += "\n  " + line;
     return text;
   };
@@ -222,14 +223,13 @@ void RunSoak(Driver& driver) {
   }
 
   recent.push_back("put back");
-  ASSERT_TRUE(driver.CloseAllButMain()) << "the error boxes, planners and menus would not close"
-                                        << context();
+  ASSERT_TRUE(driver.CloseAllButMain())
+      << "the error boxes, planners and menus would not close" << context();
   QString differences;
   const bool putBack = PutBack(driver, start, differences);
   ASSERT_TRUE(driver.Alive()) << "the program ended: " << driver.HowItEnded().toStdString()
                               << context();
-  ASSERT_TRUE(putBack) << "the set-up would not go back:" << differences.toStdString()
-                       << context();
+  ASSERT_TRUE(putBack) << "the set-up would not go back:" << differences.toStdString() << context();
   driver.Click(Target::PreviewButton);
   const QString endPane = driver.Pane(startPane);
   figures.ErrorBoxes = watch.ErrorBoxesOpened();

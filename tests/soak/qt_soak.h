@@ -90,6 +90,8 @@ class Driver {
   // when wanted is given (the start-up one).
   virtual QString Pane(const std::optional<QString>& wanted) = 0;
   virtual QProcessEnvironment Environment() const = 0;
+  // What the driver saw go wrong, for a failure message.
+  virtual std::string Note() const { return {}; }
 };
 
 // The whole run, with GoogleTest's assertions: the seed and the figures

@@ -68,9 +68,8 @@ class X11Driver : public soak::Driver {
   }
 
   std::set<Kind> Kinds() const override {
-    return {Kind::Click,     Kind::DoubleClick, Kind::ClickTarget, Kind::Key,
-            Kind::Type,      Kind::Paste,       Kind::ChooseMcu,   Kind::Preview,
-            Kind::OpenPlanner, Kind::TitleBar};
+    return {Kind::Click, Kind::DoubleClick, Kind::ClickTarget, Kind::Key,         Kind::Type,
+            Kind::Paste, Kind::ChooseMcu,   Kind::Preview,     Kind::OpenPlanner, Kind::TitleBar};
   }
 
   bool Alive() override {
@@ -109,7 +108,8 @@ class X11Driver : public soak::Driver {
         if (!rect) return;
         const QPoint at = At(*rect, a.x, a.y);
         const QPoint inClient = at - main->client.topLeft();
-        if (a.surface == soak::Surface::Main && soak::OnSiteLink({inClient.x(), inClient.y()}, family))
+        if (a.surface == soak::Surface::Main &&
+            soak::OnSiteLink({inClient.x(), inClient.y()}, family))
           return;
         ClickAt(at, 1, a.kind == Kind::Click ? 1 : 2);
         return;
@@ -135,8 +135,8 @@ class X11Driver : public soak::Driver {
         return;
       case Kind::ChooseMcu: {
         const int before = int(Windows().size());
-        ClickAt(main->client.topLeft() + QPoint(soak::ArrowOf(Target::Mcu, family).X,
-                                                soak::ArrowOf(Target::Mcu, family).Y));
+        ClickAt(main->client.topLeft() +
+                QPoint(soak::ArrowOf(Target::Mcu, family).X, soak::ArrowOf(Target::Mcu, family).Y));
         if (!WaitFor([&] { return int(Windows().size()) > before; }, kMenuPatience)) return;
         QStringList keys{u"Home"_s};
         for (int i = 0; i < IndexOf(a.text); ++i) keys << u"Down"_s;
@@ -329,8 +329,7 @@ class X11Driver : public soak::Driver {
           Tool(u"xprop"_s, {u"-id"_s, window, u"_NET_WM_STATE"_s}).value_or(QString());
       if (state.contains(u"_NET_WM_STATE_SHADED"_s))
         Tool(u"wmctrl"_s, {u"-i"_s, u"-r"_s, window, u"-b"_s, u"remove,shaded"_s});
-      if (state.contains(u"_NET_WM_STATE_HIDDEN"_s))
-        Tool(u"wmctrl"_s, {u"-i"_s, u"-a"_s, window});
+      if (state.contains(u"_NET_WM_STATE_HIDDEN"_s)) Tool(u"wmctrl"_s, {u"-i"_s, u"-a"_s, window});
     }
   }
 
