@@ -26,13 +26,17 @@ class Application : public QApplication {
   // The error box: error icon, the application's name as caption, the
   // message with its full stop, owned by source's window (by none without a
   // source). Modal; returns when the user closes it. Called while a box is
-  // open, it only queues the message for a box after that one.
+  // open, it only queues the message for a box after that one. Reported
+  // while Qt moves the focus or commits an input method's text, the box
+  // opens from the event loop instead, after the report has returned.
   static void ReportFailure(QWidget* source, const std::string& message);
 
   // Last resort for an exception thrown in an event that bypassed Dispatch.
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
+  static void ShowFailure(QWidget* source, const std::string& message);
+
   QTranslator qtTexts_;
 };
 

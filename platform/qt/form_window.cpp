@@ -22,6 +22,8 @@ const QMargins kAssumedFrame(3, 22, 3, 3);
 // States that a fixed-size window does not take.
 constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+bool OnWayland() { return QGuiApplication::platformName().startsWith(u"wayland"_s); }
+
 }  // namespace
 
 FormWindow::FormWindow(const std::string& title, int clientWidth, int clientHeight)
@@ -69,6 +71,11 @@ void FormWindow::showEvent(QShowEvent* event) {
 
 bool FormWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
+  // Back from a large state the compositor made us take (large_state.h):
+  // a width asked for meanwhile is taken now.
+  if (event->type() == QEvent::Resize && shown_ && OnWayland() &&
+      !(windowHandle()->windowStates() & kLargeStates))
+    FitWidth();
   if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                  event->type() == QEvent::WindowActivate))
     FollowFrame();
@@ -94,26 +101,11 @@ void FormWindow::KeepNormalState() {
   const Qt::WindowStates states = windowHandle()->windowStates();
   if (!(states & kLargeStates)) return;
   restoring_ = true;
-  if (!QGuiApplication::platformName().startsWith(u"wayland"_s)) {
-    // The window manager puts the window back where it was. On the platform
-    // window: the widget may not have taken the state yet.
-    windowHandle()->setWindowStates(states & ~kLargeStates);
-    return;
-  }
-  // Qt has agreed to the compositor's maximised size, which this window
-  // cannot take, and the compositor ends the connection at the next frame
-  // of another size; it sends nothing new when asked to undo a state that
-  // no frame has shown. So no frame is drawn, and the window is shown anew.
-  setUpdatesEnabled(false);
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        hide();
-        setWindowState(windowState() & ~kLargeStates);
-        setUpdatesEnabled(true);
-        show();
-      },
-      Qt::QueuedConnection);
+  // On Wayland the compositor's size comes first (large_state.h).
+  if (OnWayland()) return;
+  // The window manager puts the window back where it was. On the platform
+  // window: the widget may not have taken the state yet.
+  windowHandle()->setWindowStates(states & ~kLargeStates);
 }
 
 void FormWindow::changeEvent(QEvent* event) {
@@ -129,9 +121,18 @@ void FormWindow::changeEvent(QEvent* event) {
 
 void FormWindow::FitWidth() {
   if (outerWidth_ == 0) return;
+  // A large state's frames have the compositor's size; refitted once back.
+  if (OnWayland() && windowHandle() && (windowHandle()->windowStates() & kLargeStates)) return;
   const QMargins frame = FrameMargins();
   const int clientWidth = std::max(outerWidth_ - frame.left() - frame.right(), minClientWidth_);
-  if (size() != QSize(clientWidth, clientHeight_)) setFixedSize(clientWidth, clientHeight_);
+  if (size() == QSize(clientWidth, clientHeight_)) return;
+  // A Wayland client cannot move its window, and one that widens in place
+  // may reach past the output's edge: mapped again, the compositor places
+  // it whole.
+  const bool remap = OnWayland() && isVisible() && clientWidth > width();
+  if (remap) hide();
+  setFixedSize(clientWidth, clientHeight_);
+  if (remap) show();
 }
 
 void FormWindow::FollowFrame() {

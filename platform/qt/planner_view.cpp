@@ -13,6 +13,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -209,7 +210,11 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   // Escape and reject() close a dialog without a close event.
   connect(this, &QDialog::finished, this, [this] { NotifyClosed(); });
   connect(Tabs, &QTabWidget::currentChanged, this, [this] {
-    if (sized_) FitToContent(false);
+    // A maximised or full-screen window keeps the size it was given: on
+    // Wayland a frame of another size ends the connection.
+    const bool large = windowHandle() && (windowHandle()->windowStates() &
+                                          (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (sized_ && !large) FitToContent(false);
   });
   for (int t : {0, 1}) {
     Tables[t]->installEventFilter(this);
@@ -354,6 +359,12 @@ void BaudPlannerDialog::FitToContent(bool place) {
 }
 
 void BaudPlannerDialog::BringToFront() {
+  // weston gives a click on a window to its last child window, so a planner
+  // mapped as the main window's child would take every key typed there.
+  if (!isVisible() && QGuiApplication::platformName().startsWith(u"wayland"_s)) {
+    create();
+    windowHandle()->setTransientParent(nullptr);
+  }
   show();
   raise();
   activateWindow();

@@ -10,6 +10,8 @@
 #include <QTranslator>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "settings/failure.h"
 #include "settings/number_text.h"
@@ -119,6 +121,58 @@ TEST(Dispatch, TheBoxBelongsToTheFailingControlsWindowNotTheActiveOne) {
       [&] { Application::Dispatch(control, [] { throw Failure("Floating point overflow"); }); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].owner, &failing);
+}
+
+// Qt goes on with its focus widget after a focus change or an input
+// method's commit; a box's event loop run inside one leaves it a focus
+// widget that is gone. The box comes once the event is over.
+class OnEvent : public QObject {
+ public:
+  OnEvent(QObject* parent, std::function<void()> handler)
+      : QObject(parent), handler_(std::move(handler)) {}
+
+ protected:
+  bool event(QEvent*) override {
+    handler_();
+    return true;
+  }
+
+ private:
+  std::function<void()> handler_;
+};
+
+TEST(Dispatch, AFailureWhileTheFocusMovesGetsItsBoxOnceTheEventIsOver) {
+  for (const QEvent::Type type : {QEvent::InputMethod, QEvent::FocusOut, QEvent::FocusAboutToChange,
+                                  QEvent::WindowDeactivate}) {
+    SCOPED_TRACE(type);
+    QWidget window;
+    bool inside = false;
+    int boxesInside = 0;
+    QStringList texts;
+    QTimer closer;
+    closer.setInterval(1);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      boxesInside += inside;
+      texts << box->text();
+      EXPECT_EQ(box->parentWidget(), &window);
+      box->done(QMessageBox::Ok);
+    });
+    closer.start();
+    OnEvent object(new QWidget(&window), [&] {
+      inside = true;
+      Application::Dispatch(&window,
+                            [] { throw Failure("'x' is not a valid floating point value"); });
+      inside = false;
+    });
+    QEvent event(type);
+    QCoreApplication::sendEvent(&object, &event);
+    QCoreApplication::processEvents();
+    closer.stop();
+    EXPECT_EQ(boxesInside, 0);
+    EXPECT_EQ(texts, QStringList{u"'x' is not a valid floating point value."_s});
+  }
 }
 
 // An event handler that forgot Dispatch still gets the box, from notify,

@@ -28,8 +28,6 @@ using namespace wayland;
 // the 倍速U2X check box at 16,152.
 constexpr QPoint kBaudText(8 + 16 + 12, 8 + 72 + 10);
 constexpr QPoint kDoubleSpeedBox(8 + 16 + 8, 8 + 152 + 12);
-// The error box is captioned with the program's name.
-constexpr auto kBoxTitle = "usartcfg";
 
 // weston-keyboard's keys: 12 columns and 4 rows of one face colour, always
 // the same layout; their bounding box once it is on screen.
@@ -67,75 +65,6 @@ qint64 ResidentKiB(qint64 pid) {
   const QString text = QString::fromUtf8(status.readAll());
   return QRegularExpression(uR"(VmRSS:\s*(\d+))"_s).match(text).captured(1).toLongLong();
 }
-
-// What the program and weston say to each other, as libwayland writes it to
-// the program's stderr under WAYLAND_DEBUG=1: the toplevel windows it makes
-// and destroys, and the text the input method holds for it.
-class ProtocolLog {
- public:
-  explicit ProtocolLog(const QString& path) : file_(path) {}
-
-  // Reads what was written since the last call.
-  void Update() {
-    if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly)) return;
-    pending_ += file_.readAll();
-    const qsizetype end = pending_.lastIndexOf('\n') + 1;
-    for (const QByteArray& line : pending_.first(end).split('\n')) Read(QString::fromUtf8(line));
-    pending_.remove(0, end);
-  }
-  // Reads on until condition holds; false when it still does not after the
-  // patience.
-  bool Shows(const std::function<bool(const ProtocolLog&)>& condition) {
-    return WaitFor([&] {
-      Update();
-      return condition(*this);
-    });
-  }
-
-  // Error boxes made so far, and those not yet destroyed.
-  int BoxesMade() const { return boxesMade_; }
-  int BoxesOpen() const { return boxesOpen_.size(); }
-  const QString& Preedit() const { return preedit_; }
-  const QString& SurroundingText() const { return surrounding_; }
-
- private:
-  void Read(const QString& line) {
-    static const QRegularExpression made(uR"re(get_toplevel\(new id xdg_toplevel@(\d+)\))re"_s);
-    static const QRegularExpression titled(uR"re(-> xdg_toplevel@(\d+)\.set_title\("(.*)"\))re"_s);
-    static const QRegularExpression destroyed(uR"re(-> xdg_toplevel@(\d+)\.destroy\(\))re"_s);
-    static const QRegularExpression preedit(
-        uR"re(zwp_text_input_v1@\d+\.preedit_string\(\d+, "(.*)", ")re"_s);
-    static const QRegularExpression surrounding(
-        uR"re(-> zwp_text_input_v1@\d+\.set_surrounding_text\("(.*)", -?\d+, -?\d+\))re"_s);
-    QRegularExpressionMatch match;
-    // Ids are reused once destroyed: a box is a new toplevel with its title.
-    if ((match = made.match(line)).hasMatch()) {
-      untitled_.insert(match.captured(1));
-    } else if ((match = titled.match(line)).hasMatch()) {
-      if (match.captured(2) == QLatin1StringView(kBoxTitle) &&
-          untitled_.remove(match.captured(1))) {
-        ++boxesMade_;
-        boxesOpen_.insert(match.captured(1));
-      }
-      untitled_.remove(match.captured(1));
-    } else if ((match = destroyed.match(line)).hasMatch()) {
-      untitled_.remove(match.captured(1));
-      boxesOpen_.remove(match.captured(1));
-    } else if ((match = preedit.match(line)).hasMatch()) {
-      preedit_ = match.captured(1);
-    } else if ((match = surrounding.match(line)).hasMatch()) {
-      surrounding_ = match.captured(1);
-    }
-  }
-
-  QFile file_;
-  QByteArray pending_;
-  QSet<QString> untitled_;
-  QSet<QString> boxesOpen_;
-  int boxesMade_ = 0;
-  QString preedit_;
-  QString surrounding_;
-};
 
 TEST(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProgramGoesOn) {
   QTemporaryDir scratch;
@@ -203,6 +132,41 @@ TEST(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProg
   EXPECT_EQ(log.BoxesMade(), 1);
   EXPECT_TRUE(TitleShowsDifferentTexts(*window, 2)) << "the title bar kept one text";
   EXPECT_TRUE(program.Running());
+}
+
+// The focus leaves the window while the keyboard holds a letter for the
+// crystal box: Qt commits it, and the failure's box must not run inside that
+// commit, where Qt goes on with a focus widget that has gone.
+TEST(WaylandInputMethod, TextCommittedAsTheWindowIsMinimisedGetsItsBoxAndTheProgramLives) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const QString logPath = scratch.filePath(u"protocol.log"_s);
+  WaylandProgram program(std::nullopt, logPath);
+  ProtocolLog log(logPath);
+  const std::optional<QRect> window = program.Shown();
+  ASSERT_TRUE(window) << "the window never settled on weston's desktop";
+  const QPoint client = window->topLeft() + kClientInWindow;
+
+  ClickAt(client + e2e::kCrystalText);
+  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return !l.SurroundingText().isEmpty(); }))
+      << "the crystal box never took the focus";
+  ClickAt(client + e2e::kCrystalText + QPoint(20, 0));
+  std::optional<QRect> keyboard;
+  ASSERT_TRUE(WaitFor([&] { return (keyboard = OnScreenKeyboard()).has_value(); }))
+      << "the on-screen keyboard never came";
+  ClickAt(Key(*keyboard, 3, 2));  // "x", after the two-column shift key
+  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.Preedit() == u"x"_s; }))
+      << "the input method holds " << log.Preedit().toStdString();
+
+  // Qt's title bar: minimise left of maximise.
+  ClickAt(window->topRight() + kMaximiseFromTopRight - QPoint(kTitleButtonStep, 0));
+  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesMade() > 0; })) << "no error box";
+  ASSERT_TRUE(Xdotool({u"key"_s, u"Return"_s}));
+  EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }))
+      << "the box stayed open";
+  // Whatever Qt does once the box has gone, with the event loop running.
+  EXPECT_FALSE(WaitFor([&] { return !program.Running(); }, 3000)) << "the program died";
+  EXPECT_EQ(log.BoxesMade(), 1);
 }
 
 }  // namespace

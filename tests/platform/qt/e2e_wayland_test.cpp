@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -87,6 +88,55 @@ TEST(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
     return rate && fast && rate->text == u"14400"_s && fast->states.contains(u"checked"_s);
   };
   EXPECT_TRUE(WaitFor(applied));
+  EXPECT_TRUE(program.Running());
+}
+
+// weston maximises a window on its own key whatever sizes the window takes,
+// and ends the connection of a client whose next frame has another size.
+// The main window and the error box answer with a frame of weston's size
+// and ask to go back; a click straight after draws that frame at once.
+TEST(Wayland, ACompositorsMaximiseOfAFixedSizeWindowOrTheErrorBoxEndsInTheirOwnSize) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const QString logPath = scratch.filePath(u"protocol.log"_s);
+  WaylandProgram program(std::nullopt, logPath);
+  ProtocolLog log(logPath);
+  const std::optional<QRect> window = program.Shown();
+  ASSERT_TRUE(window) << "the window never settled on weston's desktop";
+  const QPoint client = window->topLeft() + kClientInWindow;
+  ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
+
+  constexpr QPoint kDoubleSpeedBox(8 + 16 + 8, 8 + 152 + 12);
+  for (int round = 1; round <= 3; ++round) {
+    Xdotool({u"mousemove"_s, QString::number(client.x() + kDoubleSpeedBox.x()),
+             QString::number(client.y() + kDoubleSpeedBox.y())});
+    ASSERT_TRUE(Xdotool({u"key"_s, u"super+shift+m"_s}));
+    ClickAt(client + kDoubleSpeedBox);
+    EXPECT_TRUE(log.Shows([&](const ProtocolLog& l) {
+      return l.Unmaximised() == round || !l.Error().isEmpty();
+    })) << "round "
+        << round << ": never back from maximised";
+    ASSERT_EQ(log.Error(), QString()) << "round " << round;
+  }
+  const std::optional<QRect> after = program.Shown();
+  EXPECT_EQ(after.value_or(QRect()), *window);
+
+  // The error box, which has the keyboard, maximised the same way; the
+  // pointer over its button draws it anew.
+  ClickAt(client + e2e::kCrystalText);
+  ASSERT_TRUE(Xdotool({u"key"_s, u"End"_s, u"x"_s}));
+  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 1; })) << "no box";
+  ASSERT_TRUE(Xdotool({u"key"_s, u"super+shift+m"_s}));
+  EXPECT_TRUE(log.Shows([](const ProtocolLog& l) {
+    return l.Unmaximised() == 4 || !l.Error().isEmpty();
+  })) << "the box never came back from maximised";
+  Xdotool({u"mousemove"_s, QString::number(window->center().x()),
+           QString::number(window->center().y())});
+  ASSERT_TRUE(Xdotool({u"key"_s, u"Return"_s}));
+  EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }));
+  EXPECT_TRUE(TitleShowsDifferentTexts(*window, 2)) << "the main window draws no more";
+  log.Update();
+  EXPECT_EQ(log.Error(), QString());
   EXPECT_TRUE(program.Running());
 }
 

@@ -34,6 +34,8 @@ std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action) {
   });
   closer.start();
   action();
+  // Boxes the action left to the event loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   closer.stop();
   return seen;
 }

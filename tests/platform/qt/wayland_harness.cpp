@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPalette>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <memory>
@@ -217,6 +218,57 @@ int RunTests(int argc, char** argv, const QString& inputMethod) {
   return RUN_ALL_TESTS();
 }
 
+void ProtocolLog::Update() {
+  if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly)) return;
+  pending_ += file_.readAll();
+  const qsizetype end = pending_.lastIndexOf('\n') + 1;
+  for (const QByteArray& line : pending_.first(end).split('\n')) Read(QString::fromUtf8(line));
+  pending_.remove(0, end);
+}
+
+bool ProtocolLog::Shows(const std::function<bool(const ProtocolLog&)>& condition) {
+  return e2e::WaitFor([&] {
+    Update();
+    return condition(*this);
+  });
+}
+
+void ProtocolLog::Read(const QString& line) {
+  static const QRegularExpression made(uR"re(get_toplevel\(new id xdg_toplevel@(\d+)\))re"_s);
+  static const QRegularExpression titled(uR"re(-> xdg_toplevel@(\d+)\.set_title\("(.*)"\))re"_s);
+  static const QRegularExpression destroyed(uR"re(-> xdg_toplevel@(\d+)\.destroy\(\))re"_s);
+  static const QRegularExpression preedit(
+      uR"re(zwp_text_input_v1@\d+\.preedit_string\(\d+, "(.*)", ")re"_s);
+  static const QRegularExpression surrounding(
+      uR"re(-> zwp_text_input_v1@\d+\.set_surrounding_text\("(.*)", -?\d+, -?\d+\))re"_s);
+  static const QRegularExpression unmaximised(uR"re(-> xdg_toplevel@\d+\.unset_maximized\(\))re"_s);
+  static const QRegularExpression error(uR"re(wl_display@1\.error\((.*)\))re"_s);
+  // The error box is captioned with the program's name.
+  static const QString boxTitle = u"usartcfg"_s;
+  QRegularExpressionMatch match;
+  // Ids are reused once destroyed: a box is a new toplevel with its title.
+  if ((match = made.match(line)).hasMatch()) {
+    untitled_.insert(match.captured(1));
+  } else if ((match = titled.match(line)).hasMatch()) {
+    if (match.captured(2) == boxTitle && untitled_.remove(match.captured(1))) {
+      ++boxesMade_;
+      boxesOpen_.insert(match.captured(1));
+    }
+    untitled_.remove(match.captured(1));
+  } else if ((match = destroyed.match(line)).hasMatch()) {
+    untitled_.remove(match.captured(1));
+    boxesOpen_.remove(match.captured(1));
+  } else if ((match = preedit.match(line)).hasMatch()) {
+    preedit_ = match.captured(1);
+  } else if ((match = surrounding.match(line)).hasMatch()) {
+    surrounding_ = match.captured(1);
+  } else if (unmaximised.match(line).hasMatch()) {
+    ++unmaximised_;
+  } else if ((match = error.match(line)).hasMatch()) {
+    error_ = match.captured(1);
+  }
+}
+
 WaylandProgram::WaylandProgram(const std::optional<QProcessEnvironment>& environment,
                                const QString& protocolLog) {
   QProcessEnvironment settings = environment.value_or(ClientEnvironment());
@@ -235,6 +287,8 @@ WaylandProgram::~WaylandProgram() {
   process_.kill();
   process_.waitForFinished();
 }
+
+QString WaylandProgram::Report() { return setup::Report(process_); }
 
 bool WaylandProgram::Running() {
   return process_.state() == QProcess::Running && !process_.waitForFinished(0);

@@ -4,13 +4,17 @@
 // server's screen. Only the test's own windows are on that screen.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace wayland {
@@ -20,6 +24,7 @@ constexpr QSize kOutput(1024, 768);  // weston's output, at the X screen's top l
 // from 8 px off the right edge, close first, then maximise.
 constexpr int kTitleBarHeight = 30;
 constexpr QPoint kMaximiseFromTopRight(-8 - 18 - 5 - 9, 15);
+constexpr int kTitleButtonStep = 18 + 5;  // from one button to the next
 // The client area in the window: under the title bar, inside a 3 px border.
 constexpr QPoint kClientInWindow(3, kTitleBarHeight);
 
@@ -42,6 +47,43 @@ QString WestonXWindow();
 // method program inputMethod, none when empty.
 int RunTests(int argc, char** argv, const QString& inputMethod);
 
+// What the program and weston say to each other, as libwayland writes it to
+// the program's stderr under WAYLAND_DEBUG=1: the toplevel windows it makes
+// and destroys, the text the input method holds for it, and its requests to
+// leave a maximised state.
+class ProtocolLog {
+ public:
+  explicit ProtocolLog(const QString& path) : file_(path) {}
+
+  // Reads what was written since the last call.
+  void Update();
+  // Reads on until condition holds; false when it still does not after the
+  // patience.
+  bool Shows(const std::function<bool(const ProtocolLog&)>& condition);
+
+  // Error boxes made so far, and those not yet destroyed.
+  int BoxesMade() const { return boxesMade_; }
+  int BoxesOpen() const { return boxesOpen_.size(); }
+  const QString& Preedit() const { return preedit_; }
+  const QString& SurroundingText() const { return surrounding_; }
+  int Unmaximised() const { return unmaximised_; }
+  // weston's fatal error for the program, if it sent one.
+  const QString& Error() const { return error_; }
+
+ private:
+  void Read(const QString& line);
+
+  QFile file_;
+  QByteArray pending_;
+  QSet<QString> untitled_;
+  QSet<QString> boxesOpen_;
+  int boxesMade_ = 0;
+  int unmaximised_ = 0;
+  QString preedit_;
+  QString surrounding_;
+  QString error_;
+};
+
 class WaylandProgram {
  public:
   // environment: ClientEnvironment() where none is given. protocolLog,
@@ -52,6 +94,8 @@ class WaylandProgram {
   // Asks the system, not the event loop that the test does not run.
   bool Running();
   qint64 Pid() const { return process_.processId(); }
+  // How it stands: running, or how it ended, with its last output.
+  QString Report();
 
   // The window once it is drawn and has stopped changing size.
   std::optional<QRect> Shown() const;
