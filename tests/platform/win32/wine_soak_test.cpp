@@ -378,7 +378,8 @@ class Soak {
         return false;
     }
     // Synchronous mode first: it enables and clears other boxes.
-    for (int pass = 0; pass < 4; ++pass) {
+    std::map<std::string, int> tries;
+    for (;;) {
       const Controls now = ReadControls();
       std::vector<std::string> toClick;
       for (const std::string& handle : order) {
@@ -394,6 +395,10 @@ class Soak {
       }
       if (toClick.empty()) break;
       const Control& box = now.at(toClick.front());
+      if (++tries[toClick.front()] > 3) {
+        Fail("three clicks never put back " + Describe(box));
+        return false;
+      }
       Remember("put back: click " + Describe(box));
       ClickScreen(box.Outer.Left + 7, box.Outer.Top + box.Outer.Height / 2);
       WaitFor([&] { return ReadControls()[toClick.front()].Check != box.Check; }, kEffect);
