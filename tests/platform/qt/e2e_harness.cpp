@@ -133,6 +133,8 @@ Program::~Program() {
   process_.waitForFinished();
 }
 
+QString Program::Report() { return setup::Report(process_); }
+
 std::optional<QStringList> Program::VisibleWindows() const {
   const std::optional<QString> found =
       Tool(u"xdotool"_s,

@@ -114,6 +114,8 @@ class Program {
   // Its X window id, once Framed.
   const QString& Window() const { return window_; }
   qint64 Pid() const { return process_.processId(); }
+  // How it stands: running, or how it ended, with its last output.
+  QString Report();
 
   std::optional<Geometry> Measure() const;
   // The geometry once it has stopped changing.

@@ -290,6 +290,8 @@ WaylandProgram::~WaylandProgram() {
   process_.waitForFinished();
 }
 
+QString WaylandProgram::Report() { return setup::Report(process_); }
+
 bool WaylandProgram::Running() {
   return process_.state() == QProcess::Running && !process_.waitForFinished(0);
 }

@@ -98,6 +98,8 @@ class WaylandProgram {
   // Asks the system, not the event loop that the test does not run.
   bool Running();
   qint64 Pid() const { return process_.processId(); }
+  // How it stands: running, or how it ended, with its last output.
+  QString Report();
 
   // The window once it is drawn, at least minWidth wide on the output, and
   // has stopped changing size.

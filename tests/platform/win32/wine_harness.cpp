@@ -559,7 +559,9 @@ void Keys(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) Tool({"xdotool", "key", "--clearmodifiers", key});
 }
 
-void Type(const std::string& text) { Tool({"xdotool", "type", "--delay", "60", text}); }
+void Type(const std::string& text, int delay) {
+  Tool({"xdotool", "type", "--delay", std::to_string(delay), text});
+}
 
 void MoveMouse(int x, int y) {
   // --sync waits for the pointer to move: not when it is there already.

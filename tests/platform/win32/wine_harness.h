@@ -133,8 +133,8 @@ bool SetClipboardText(const std::string& text);
 
 // Keys to the focused window, one after the other ("ctrl+a", "Return").
 void Keys(const std::vector<std::string>& keys);
-// Types text into the focused window.
-void Type(const std::string& text);
+// Types text into the focused window, a key every delay milliseconds.
+void Type(const std::string& text, int delay = 60);
 // Moves the pointer to a point of the screen.
 void MoveMouse(int x, int y);
 // Moves the pointer to a point of the screen and clicks button there
@@ -163,6 +163,10 @@ class Program {
 
   // Waits for the main window; false when it never came.
   bool Shown();
+  // Whether Wine's process of the program still runs, and how it ended.
+  bool Running() { return process_.Running(); }
+  std::string State() { return process_.State(); }
+  pid_t Pid() const { return process_.Pid(); }
   const std::string& Window() const { return window_; }  // its X window
   // The main window as Win32 has it, once settled after a change.
   std::optional<Win32Window> Form() const;

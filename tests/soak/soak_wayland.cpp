@@ -1,0 +1,368 @@
+// The random-input run on Wayland: the built program as a client of weston
+// (nested in the test's own Xvfb) with weston's on-screen keyboard, Qt
+// drawing the title bar. Its windows and title are read through AT-SPI, the
+// pane's text too (the X clipboard does not reach a Wayland client); where
+// its windows lie only the screen can tell.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "tests/platform/qt/e2e_harness.h"
+#include "tests/platform/qt/wayland_harness.h"
+#include "tests/soak/qt_soak.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using e2e::WaitFor;
+using soak::Action;
+using soak::Kind;
+using soak::Target;
+using wayland::Screen;
+using wayland::Xdotool;
+
+constexpr int kMenuPatience = 3000;
+constexpr auto kBoxTitle = u"usartcfg";
+
+QRgb WindowColour() { return QGuiApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF; }
+
+// weston-keyboard's keys, one face colour; their bounding box once it is up.
+std::optional<QRect> OnScreenKeyboard(const QImage& screen) {
+  constexpr QRgb kKeyFace = 0xc7cfd7;
+  QRect box;
+  for (int y = 0; y < wayland::kOutput.height(); ++y)
+    for (int x = 0; x < wayland::kOutput.width(); ++x)
+      if ((screen.pixel(x, y) & 0xFFFFFF) == kKeyFace) box |= QRect(x, y, 1, 1);
+  if (box.width() < 600 || box.height() < 150) return std::nullopt;
+  return box;
+}
+
+// What the program's windows cover: the colour Qt fills them and their
+// title bars with.
+QRect ProgramOnScreen(const QImage& screen) {
+  const QRgb window = WindowColour();
+  QRect box;
+  for (int y = 0; y < wayland::kOutput.height(); y += 2)
+    for (int x = 0; x < wayland::kOutput.width(); x += 2)
+      if ((screen.pixel(x, y) & 0xFFFFFF) == window) box |= QRect(x, y, 2, 2);
+  return box;
+}
+
+QPoint At(const QRect& rect, double x, double y) {
+  return rect.topLeft() + QPoint(int(x * rect.width()), int(y * rect.height()));
+}
+
+void Key(const QString& key) { Xdotool({u"key"_s, key}); }
+
+// A key held until the screen shows its effect, as a hand holds it: a
+// release before weston has shown a menu takes it down again.
+bool HoldUntilShown(const QString& key) {
+  const QImage before = Screen();
+  Xdotool({u"keydown"_s, key});
+  const bool shown = WaitFor([&] { return Screen() != before; }, kMenuPatience);
+  Xdotool({u"keyup"_s, key});
+  return shown;
+}
+
+bool ClickUntilShown(QPoint at, int button = 1) {
+  const QImage before = Screen();
+  const QPoint p = e2e::SingleClickPoint(at);
+  Xdotool({u"mousemove"_s, QString::number(p.x()), QString::number(p.y()), u"click"_s,
+           QString::number(button)});
+  return WaitFor([&] { return Screen() != before; }, kMenuPatience);
+}
+
+class WaylandDriver : public soak::Driver {
+ public:
+  WaylandDriver()
+      : environment_(bus_.Environment(wayland::ClientEnvironment())), program_(environment_) {}
+
+  ~WaylandDriver() override {
+    if (watcher_) pclose(watcher_);
+  }
+
+  bool Start(std::string& why) {
+    if (bus_.Address().isEmpty()) {
+      why = "no session bus: " + bus_.Report().toStdString();
+      return false;
+    }
+    const std::optional<QRect> shown = program_.Shown();
+    if (!shown) {
+      why = "the window never settled on weston's desktop: " + program_.Report().toStdString();
+      return false;
+    }
+    window_ = *shown;
+    if (!Xdotool({u"windowfocus"_s, u"--sync"_s, wayland::WestonXWindow()})) {
+      why = "weston's window took no focus";
+      return false;
+    }
+    return true;
+  }
+
+  std::set<Kind> Kinds() const override {
+    return {Kind::Click,       Kind::DoubleClick, Kind::ClickTarget, Kind::Key,
+            Kind::Type,        Kind::Paste,       Kind::ChooseMcu,   Kind::Preview,
+            Kind::OpenPlanner, Kind::TitleBar,    Kind::MaximiseKey, Kind::KeyboardTap};
+  }
+
+  bool Alive() override { return program_.Running(); }
+  QString HowItEnded() override { return program_.Report(); }
+  long Pid() const override { return long(program_.Pid()); }
+
+  // One line of the AT-SPI watcher, which runs as long as the look is asked for.
+  std::optional<soak::Look> LookOnce() override {
+    if (!watcher_) {
+      const QString command = u"DBUS_SESSION_BUS_ADDRESS='%1' /usr/bin/python3 '%2' usartcfg"_s.arg(
+          environment_.value(u"DBUS_SESSION_BUS_ADDRESS"_s), QStringLiteral(ATSPI_WATCH_SCRIPT));
+      watcher_ = popen(command.toLocal8Bit().constData(), "r");
+      if (!watcher_) return std::nullopt;
+    }
+    char line[4096];
+    if (!fgets(line, sizeof line, watcher_)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return std::nullopt;
+    }
+    const QStringList names = QString::fromUtf8(line).trimmed().split(u'\t');
+    {
+      std::lock_guard lock(namesMutex_);
+      names_ = names;
+    }
+    if (names == QStringList{u"-"_s}) return std::nullopt;
+    soak::Look look;
+    for (const QString& name : names) {
+      if (name == kBoxTitle)
+        ++look.errorBoxes;
+      else if (look.title.isEmpty() && !name.startsWith(u"波特率表"_s))
+        look.title = name;
+    }
+    return look;
+  }
+
+  void Give(const Action& a, soak::Plan&) override {
+    const QPoint client = window_.topLeft() + wayland::kClientInWindow;
+    switch (a.kind) {
+      case Kind::Click:
+      case Kind::DoubleClick: {
+        const QImage screen = Screen();
+        QRect rect;
+        if (a.surface == soak::Surface::Main) {
+          rect = QRect(client, QSize(LayoutOf(family_).OuterWidth - 6, kClientHeight));
+        } else if (a.surface == soak::Surface::Keyboard) {
+          rect = OnScreenKeyboard(screen).value_or(QRect());
+        } else {
+          // Where the planner, a box or a list lies only the screen tells:
+          // somewhere among the program's windows.
+          rect = ProgramOnScreen(screen);
+        }
+        if (rect.isEmpty()) return;
+        const QPoint at = At(rect, a.x, a.y);
+        const QPoint in = at - client;
+        if (soak::OnSiteLink({in.x(), in.y()}, family_)) return;
+        wayland::ClickAt(at, a.kind == Kind::Click ? 1 : 2);
+        return;
+      }
+      case Kind::ClickTarget:
+        if (Reachable(a.target)) wayland::ClickAt(AimAt(a.target));
+        return;
+      case Kind::Key:
+        Key(QString::fromStdString(a.key));
+        return;
+      case Kind::Type:
+        if (Reachable(a.target)) TypeInto(a.target, QString::fromStdString(a.text));
+        return;
+      case Kind::Paste:
+        // What the program itself copied last: the X clipboard is not weston's.
+        if (!Reachable(a.target)) return;
+        wayland::ClickAt(AimAt(a.target));
+        Key(u"ctrl+a"_s);
+        Key(u"ctrl+v"_s);
+        return;
+      case Kind::ChooseMcu: {
+        if (!ClickUntilShown(ArrowAt(Target::Mcu))) return;
+        QStringList keys{u"Home"_s};
+        const auto& mcus = soak::Mcus();
+        const int index = int(std::find(mcus.begin(), mcus.end(), a.text) - mcus.begin());
+        for (int i = 0; i < index; ++i) keys << u"Down"_s;
+        keys << u"Return"_s;
+        for (const QString& key : keys) Key(key);
+        family_ = index >= 3 ? McuFamily::TwoUsart : McuFamily::OneUsart;
+        return;
+      }
+      case Kind::Preview:
+        wayland::ClickAt(AimAt(Target::PreviewButton));
+        return;
+      case Kind::OpenPlanner: {
+        if (!Reachable(a.target)) return;
+        wayland::ClickAt(AimAt(a.target));
+        bool shown = false;
+        if (a.menuBy == soak::MenuBy::RightClick)
+          shown = ClickUntilShown(AimAt(a.target) + QPoint(0, 1), 3);
+        else
+          shown = HoldUntilShown(a.menuBy == soak::MenuBy::MenuKey ? u"Menu"_s : u"shift+F10"_s);
+        if (!shown) return;
+        Key(u"Up"_s);  // the menu's last item, "波特率表…"
+        Key(u"Return"_s);
+        return;
+      }
+      case Kind::TitleBar: {
+        // The main window's: where the planner is only the screen would tell.
+        // Minimise is left out: weston's shell has no way to bring the window
+        // back, so the maximise button takes its place.
+        const QPoint right = window_.topRight();
+        QPoint at = right + wayland::kMaximiseFromTopRight;
+        if (a.part == soak::TitlePart::Bar)
+          at = QPoint(window_.left() + 40 + int(a.x * (window_.width() - 120)),
+                      window_.top() + wayland::kTitleBarHeight / 2);
+        wayland::ClickAt(at, a.clicks);
+        return;
+      }
+      case Kind::MaximiseKey:
+        Key(u"super+shift+m"_s);
+        return;
+      case Kind::KeyboardTap: {
+        const std::optional<QRect> keyboard = OnScreenKeyboard(Screen());
+        if (keyboard) wayland::ClickAt(At(*keyboard, a.x, a.y));
+        return;
+      }
+    }
+  }
+
+  bool CloseAllButMain() override {
+    for (int step = 0; step < 60; ++step) {
+      const QStringList names = Names();
+      const bool box = names.contains(kBoxTitle);
+      if (names.size() == 1 && names != QStringList{u"-"_s}) {
+        const std::optional<QRect> shown = program_.Shown();
+        if (!shown) {
+          note_ = "the main window never settled";
+          return false;
+        }
+        window_ = *shown;
+        family_ = MeasuredFamily();
+        // A window cut off at the output's edge has controls no user can reach.
+        if (window_.left() <= 0 || window_.top() <= 0 ||
+            window_.right() >= wayland::kOutput.width() - 1 ||
+            window_.bottom() >= wayland::kOutput.height() - 1) {
+          note_ = "the main window stands partly outside weston's output";
+          return false;
+        }
+        return true;
+      }
+      if (!box) FocusAnotherWindow();
+      Key(box ? u"Return"_s : u"Escape"_s);
+      WaitFor([&] { return Names() != names; }, kMenuPatience);
+    }
+    note_ = "the program's windows at the end: " + Names().join(u", "_s).toStdString();
+    return false;
+  }
+
+  void TypeInto(Target box, const QString& text) override {
+    wayland::ClickAt(AimAt(box));
+    Key(u"ctrl+a"_s);
+    if (text.isEmpty())
+      Key(u"BackSpace"_s);
+    else
+      Xdotool({u"type"_s, u"--delay"_s, u"12"_s, u"--"_s, text});
+  }
+
+  bool TypesAnyText() const override { return false; }
+
+  void PickFirstItem(Target box) override {
+    if (!ClickUntilShown(ArrowAt(box))) return;
+    Key(u"Home"_s);
+    Key(u"Return"_s);
+  }
+
+  void Click(Target target) override {
+    wayland::ClickAt(AimAt(target));
+    if (target == Target::Mcu) family_ = MeasuredFamily();
+  }
+
+  McuFamily Family() override { return family_ = MeasuredFamily(); }
+
+  QString Pane(const std::optional<QString>& wanted) override {
+    QString text;
+    WaitFor([&] {
+      text = soak::PaneThroughAtspi(environment_);
+      return wanted ? text == *wanted : !text.isEmpty();
+    });
+    return text;
+  }
+
+  QProcessEnvironment Environment() const override { return environment_; }
+  std::string Note() const override { return note_; }
+
+ private:
+  bool Reachable(Target target) const {
+    return family_ == McuFamily::TwoUsart || !soak::OnUart1(target);
+  }
+  QPoint AimAt(Target target) const {
+    const soak::Point p = soak::Aim(target, family_);
+    return window_.topLeft() + wayland::kClientInWindow + QPoint(p.X, p.Y);
+  }
+  QPoint ArrowAt(Target box) const {
+    const soak::Point p = soak::ArrowOf(box, family_);
+    return window_.topLeft() + wayland::kClientInWindow + QPoint(p.X, p.Y);
+  }
+  QStringList Names() {
+    std::lock_guard lock(namesMutex_);
+    return names_;
+  }
+
+  // The layout from the window's width: the row under the buttons is the
+  // window's colour from edge to edge.
+  McuFamily MeasuredFamily() const {
+    const QImage screen = Screen();
+    const QRgb window = WindowColour();
+    const QPoint row = window_.topLeft() + wayland::kClientInWindow + QPoint(0, kClientHeight - 4);
+    int x = row.x();
+    while (x < screen.width() && (screen.pixel(x, row.y()) & 0xFFFFFF) == window) ++x;
+    const int width = x - row.x();
+    return width >= (kOneUsartLayout.OuterWidth + kTwoUsartLayout.OuterWidth) / 2 - 6
+               ? McuFamily::TwoUsart
+               : McuFamily::OneUsart;
+  }
+
+  // A click on a window of the program beside the main one (the planner,
+  // a list), so that Escape reaches it.
+  void FocusAnotherWindow() {
+    const QImage screen = Screen();
+    const QRgb window = WindowColour();
+    const QRect main = window_.adjusted(-4, -4, 4, 4);
+    for (int y = 8; y < wayland::kOutput.height(); y += 8)
+      for (int x = 8; x < wayland::kOutput.width(); x += 8)
+        if (!main.contains(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == window) {
+          wayland::ClickAt(QPoint(x, y));
+          return;
+        }
+  }
+
+  e2e::SessionBus bus_;
+  QProcessEnvironment environment_;
+  wayland::WaylandProgram program_;
+  QRect window_;
+  McuFamily family_ = McuFamily::OneUsart;
+  FILE* watcher_ = nullptr;
+  std::string note_;
+  std::mutex namesMutex_;
+  QStringList names_;
+};
+
+TEST(Soak, Wayland) {
+  WaylandDriver driver;
+  std::string why;
+  ASSERT_TRUE(driver.Start(why)) << why;
+  soak::RunSoak(driver);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return wayland::RunTests(argc, argv, QStringLiteral(WESTON_KEYBOARD));
+}
