@@ -361,9 +361,16 @@ void BaudPlannerDialog::FitToContent(bool place) {
 void BaudPlannerDialog::BringToFront() {
   // weston gives a click on a window to its last child window, so a planner
   // mapped as the main window's child would take every key typed there.
-  if (!isVisible() && QGuiApplication::platformName().startsWith(u"wayland"_s)) {
-    create();
-    windowHandle()->setTransientParent(nullptr);
+  if (QGuiApplication::platformName().startsWith(u"wayland"_s)) {
+    if (!isVisible()) {
+      create();
+      windowHandle()->setTransientParent(nullptr);
+    } else if (!isActiveWindow()) {
+      // A Wayland program cannot raise its window, and weston keeps no list
+      // of minimised ones: mapped again, it comes to the front.
+      hide();
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
   }
   show();
   raise();

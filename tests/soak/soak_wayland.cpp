@@ -30,6 +30,8 @@ using wayland::Xdotool;
 constexpr int kMenuPatience = 3000;
 constexpr auto kBoxTitle = u"usartcfg";
 
+constexpr QSize kAnchorSize(120, 20);
+
 QRgb WindowColour() { return QGuiApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF; }
 
 // weston-keyboard's keys, one face colour; their bounding box once it is up.
@@ -98,6 +100,7 @@ class WaylandDriver : public soak::Driver {
       return false;
     }
     window_ = *shown;
+    anchor_ = Screen().copy(QRect(window_.topLeft() + wayland::kClientInWindow, kAnchorSize));
     if (!Xdotool({u"windowfocus"_s, u"--sync"_s, wayland::WestonXWindow()})) {
       why = "weston's window took no focus";
       return false;
@@ -192,6 +195,7 @@ class WaylandDriver : public soak::Driver {
         keys << u"Return"_s;
         for (const QString& key : keys) Key(key);
         family_ = index >= 3 ? McuFamily::TwoUsart : McuFamily::OneUsart;
+        Relocate();
         return;
       }
       case Kind::Preview:
@@ -254,7 +258,19 @@ class WaylandDriver : public soak::Driver {
         }
         return true;
       }
-      if (!box) FocusAnotherWindow();
+      if (!box) {
+        // As a user finds a planner that may lie under or over the main
+        // window, or be minimised: from its baud box's menu, which brings it
+        // to the front; Escape closes it.
+        const Target baud = names.contains(u"波特率表 - UART1"_s) && Reachable(Target::Baud1)
+                                ? Target::Baud1
+                                : Target::Baud0;
+        wayland::ClickAt(AimAt(baud));
+        if (HoldUntilShown(u"Menu"_s)) {
+          Key(u"Up"_s);
+          Key(u"Return"_s);
+        }
+      }
       Key(box ? u"Return"_s : u"Escape"_s);
       WaitFor([&] { return Names() != names; }, kMenuPatience);
     }
@@ -269,6 +285,7 @@ class WaylandDriver : public soak::Driver {
       Key(u"BackSpace"_s);
     else
       Xdotool({u"type"_s, u"--delay"_s, u"12"_s, u"--"_s, text});
+    if (box == Target::Mcu) Relocate();
   }
 
   bool TypesAnyText() const override { return false; }
@@ -280,6 +297,12 @@ class WaylandDriver : public soak::Driver {
   }
 
   void Click(Target target) override {
+    // weston's keyboard covers what lies under it; it goes when the focus
+    // leaves the text boxes, for the read-only pane.
+    if (target == Target::PreviewButton && OnScreenKeyboard(Screen())) {
+      wayland::ClickAt(AimAt(Target::Pane));
+      WaitFor([] { return !OnScreenKeyboard(Screen()); }, kMenuPatience);
+    }
     wayland::ClickAt(AimAt(target));
     if (target == Target::Mcu) family_ = MeasuredFamily();
   }
@@ -310,6 +333,28 @@ class WaylandDriver : public soak::Driver {
     const soak::Point p = soak::ArrowOf(box, family_);
     return window_.topLeft() + wayland::kClientInWindow + QPoint(p.X, p.Y);
   }
+  // A window that widens is placed anew by weston: found again by its
+  // top-left corner of the client area (UART0's caption, which no state
+  // changes), the one part that tells it from the planner.
+  void Relocate() {
+    std::optional<QPoint> found;
+    WaitFor(
+        [&] {
+          const QImage screen = Screen();
+          for (int y = 0; y + kAnchorSize.height() <= screen.height() && !found; ++y)
+            for (int x = 0; x + kAnchorSize.width() <= screen.width() && !found; ++x)
+              if (screen.pixel(x, y) == anchor_.pixel(0, 0) &&
+                  screen.copy(QRect(QPoint(x, y), kAnchorSize)) == anchor_)
+                found = QPoint(x, y);
+          return found.has_value();
+        },
+        2000);
+    if (!found) return;  // covered: a list or a box over it
+    window_.moveTopLeft(*found - wayland::kClientInWindow);
+    family_ = MeasuredFamily();
+    window_.setWidth(LayoutOf(family_).OuterWidth);
+  }
+
   QStringList Names() {
     std::lock_guard lock(namesMutex_);
     return names_;
@@ -329,24 +374,11 @@ class WaylandDriver : public soak::Driver {
                : McuFamily::OneUsart;
   }
 
-  // A click on a window of the program beside the main one (the planner,
-  // a list), so that Escape reaches it.
-  void FocusAnotherWindow() {
-    const QImage screen = Screen();
-    const QRgb window = WindowColour();
-    const QRect main = window_.adjusted(-4, -4, 4, 4);
-    for (int y = 8; y < wayland::kOutput.height(); y += 8)
-      for (int x = 8; x < wayland::kOutput.width(); x += 8)
-        if (!main.contains(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == window) {
-          wayland::ClickAt(QPoint(x, y));
-          return;
-        }
-  }
-
   e2e::SessionBus bus_;
   QProcessEnvironment environment_;
   wayland::WaylandProgram program_;
   QRect window_;
+  QImage anchor_;
   McuFamily family_ = McuFamily::OneUsart;
   FILE* watcher_ = nullptr;
   std::string note_;
