@@ -216,12 +216,10 @@ TEST(Wayland, AWindowWidenedForTwoUsartsStaysWholeOnTheOutput) {
 TEST(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop) {
   QTemporaryDir scratch;
   ASSERT_TRUE(scratch.isValid());
-  // The boxes where a typed "x" fails: crystal, UART0's baud and parity.
+  // UART0's baud box, where a typed "x" fails and whose menu opens the planner.
   const QPoint baudText(8 + 16 + 12, 8 + 72 + 10);
-  const std::vector<QPoint> textBoxes = {e2e::kCrystalText, baudText,
-                                         QPoint(8 + 16 + 12, 8 + 120 + 10)};
   for (int start = 1;; ++start) {
-    ASSERT_LT(start, 30) << "the planner always covered the boxes, or the error box the planner";
+    ASSERT_LT(start, 30) << "the planner always covered the baud box, or the error box the planner";
     const QString logPath = scratch.filePath(u"protocol-%1.log"_s.arg(start));
     WaylandProgram program(std::nullopt, logPath);
     ProtocolLog log(logPath);
@@ -254,9 +252,7 @@ TEST(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop) 
       return drawn;
     })) << "the planner was never drawn";
 
-    std::vector<QPoint> textPoints;
-    for (const QPoint& point : textBoxes) textPoints.push_back(client + point);
-    const std::optional<QPoint> text = Uncovered(textPoints, plannerCells.boundingRect());
+    const std::optional<QPoint> text = Uncovered({client + baudText}, plannerCells.boundingRect());
     if (!text) continue;
 
     // A click on the main window and keys after it reach the main window.
@@ -268,11 +264,13 @@ TEST(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop) 
     // A click on the planner, away from the box, leaves the box on top with
     // the keyboard. weston maps the box near the pointer, which is on the
     // box typed into.
+    // Well inside the planner, in its table, at the corner farthest from it.
+    const QRect planner = plannerCells.boundingRect().adjusted(60, 150, -60, -60);
     std::optional<QPoint> onPlanner;
-    for (const QRect& cell : plannerCells)
-      if (!onPlanner ||
-          (cell.center() - *text).manhattanLength() > (*onPlanner - *text).manhattanLength())
-        onPlanner = cell.center();
+    for (const QPoint& corner :
+         {planner.topLeft(), planner.topRight(), planner.bottomLeft(), planner.bottomRight()})
+      if (!onPlanner || (corner - *text).manhattanLength() > (*onPlanner - *text).manhattanLength())
+        onPlanner = corner;
     if (!onPlanner || (*onPlanner - *text).manhattanLength() < 500) continue;
     ClickAt(*onPlanner);
     EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesMade() == 2; }))
@@ -280,6 +278,21 @@ TEST(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop) 
     ASSERT_TRUE(Xdotool({u"key"_s, u"Return"_s}));
     EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }))
         << "Return never reached the box";
+
+    // Asked for again from the main window, over which it may lie hidden,
+    // the planner comes to the front: a Wayland program can only map it
+    // anew.
+    ClickAt(*text);
+    ASSERT_TRUE(Xdotool({u"key"_s, u"ctrl+a"_s, u"9"_s, u"6"_s, u"0"_s, u"0"_s}));
+    const QImage beforeMenu = Screen();
+    ASSERT_TRUE(Xdotool({u"keydown"_s, u"Menu"_s}));
+    EXPECT_TRUE(WaitFor([&] { return Screen() != beforeMenu; }));
+    ASSERT_TRUE(Xdotool({u"keyup"_s, u"Menu"_s}));
+    ASSERT_TRUE(Xdotool({u"key"_s, u"Up"_s, u"Return"_s}));
+    EXPECT_TRUE(log.Shows([](const ProtocolLog& l) {
+      return l.Mapped(u"波特率表 - UART0"_s) == 2;
+    })) << "the planner was not brought to the front";
+
     EXPECT_TRUE(program.Running());
     return;
   }

@@ -250,6 +250,7 @@ void ProtocolLog::Read(const QString& line) {
   if ((match = made.match(line)).hasMatch()) {
     untitled_.insert(match.captured(1));
   } else if ((match = titled.match(line)).hasMatch()) {
+    if (untitled_.contains(match.captured(1))) ++mapped_[match.captured(2)];
     titles_.insert(match.captured(1), match.captured(2));
     if (match.captured(2) == boxTitle && untitled_.remove(match.captured(1))) {
       ++boxesMade_;

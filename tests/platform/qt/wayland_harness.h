@@ -67,6 +67,8 @@ class ProtocolLog {
   int BoxesOpen() const { return boxesOpen_.size(); }
   // Whether a window with this title is open.
   bool Open(const QString& title) const { return titles_.values().contains(title); }
+  // How many windows with this title were mapped so far.
+  int Mapped(const QString& title) const { return mapped_.value(title); }
   const QString& Preedit() const { return preedit_; }
   const QString& SurroundingText() const { return surrounding_; }
   int Unmaximised() const { return unmaximised_; }
@@ -81,6 +83,7 @@ class ProtocolLog {
   QSet<QString> untitled_;
   QSet<QString> boxesOpen_;
   QHash<QString, QString> titles_;  // of the open toplevels, by id
+  QHash<QString, int> mapped_;
   int boxesMade_ = 0;
   int unmaximised_ = 0;
   QString preedit_;
