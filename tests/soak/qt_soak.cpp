@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <deque>
 #include <iostream>
 #include <map>
@@ -89,6 +91,22 @@ Setup ReadSetup(const QProcessEnvironment& environment) {
     last = &node;
   }
   return setup;
+}
+
+QProcessEnvironment WithoutBrowser(QProcessEnvironment environment) {
+  static QTemporaryDir folder;
+  static const bool made = [] {
+    QFile fake(folder.filePath(QStringLiteral("xdg-open")));
+    if (!fake.open(QIODevice::WriteOnly)) return false;
+    fake.write("#!/bin/sh\nexit 0\n");
+    fake.close();
+    return fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }();
+  EXPECT_TRUE(made) << "no fake xdg-open in " << folder.path().toStdString();
+  environment.insert(QStringLiteral("PATH"),
+                     folder.path() + u':' + environment.value(QStringLiteral("PATH")));
+  environment.insert(QStringLiteral("BROWSER"), QStringLiteral("true"));
+  return environment;
 }
 
 QString PaneThroughAtspi(const QProcessEnvironment& environment) {

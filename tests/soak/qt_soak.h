@@ -19,6 +19,10 @@
 
 namespace soak {
 
+// The environment with no web browser to start: a click on the site link
+// runs a fake xdg-open that does nothing.
+QProcessEnvironment WithoutBrowser(QProcessEnvironment environment);
+
 // What the program shows at one look: its main window's title and how many
 // error boxes are on screen.
 struct Look {

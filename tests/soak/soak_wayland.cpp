@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -83,7 +84,8 @@ bool ClickUntilShown(QPoint at, int button = 1) {
 class WaylandDriver : public soak::Driver {
  public:
   WaylandDriver()
-      : environment_(bus_.Environment(wayland::ClientEnvironment())), program_(environment_) {}
+      : environment_(soak::WithoutBrowser(bus_.Environment(wayland::ClientEnvironment()))),
+        program_(environment_) {}
 
   ~WaylandDriver() override {
     if (watcher_) pclose(watcher_);
@@ -101,6 +103,9 @@ class WaylandDriver : public soak::Driver {
     }
     window_ = *shown;
     anchor_ = Screen().copy(QRect(window_.topLeft() + wayland::kClientInWindow, kAnchorSize));
+    for (int y = 0; y < anchor_.height(); ++y)
+      for (int x = 0; x < anchor_.width(); ++x)
+        if (qGray(anchor_.pixel(x, y)) < qGray(anchor_.pixel(key_))) key_ = QPoint(x, y);
     if (!Xdotool({u"windowfocus"_s, u"--sync"_s, wayland::WestonXWindow()})) {
       why = "weston's window took no focus";
       return false;
@@ -148,6 +153,9 @@ class WaylandDriver : public soak::Driver {
   }
 
   void Give(const Action& a, soak::Plan&) override {
+    // Found again before every action: a click meant for the window where it
+    // no longer is could hit its minimise button.
+    if (!Relocate(0) && AimsAtTheMainWindow(a)) return;
     const QPoint client = window_.topLeft() + wayland::kClientInWindow;
     switch (a.kind) {
       case Kind::Click:
@@ -167,6 +175,11 @@ class WaylandDriver : public soak::Driver {
         const QPoint at = At(rect, a.x, a.y);
         const QPoint in = at - client;
         if (soak::OnSiteLink({in.x(), in.y()}, family_)) return;
+        // Nor on the main window's title bar buttons, whichever width it has:
+        // close ends the run, minimise hides the window for good on weston.
+        const QRect buttons(window_.left() + kOneUsartLayout.OuterWidth - 120, window_.top(),
+                            kTwoUsartLayout.OuterWidth, wayland::kTitleBarHeight);
+        if (buttons.contains(at)) return;
         wayland::ClickAt(at, a.kind == Kind::Click ? 1 : 2);
         return;
       }
@@ -216,14 +229,13 @@ class WaylandDriver : public soak::Driver {
       }
       case Kind::TitleBar: {
         // The main window's: where the planner is only the screen would tell.
-        // Minimise is left out: weston's shell has no way to bring the window
-        // back, so the maximise button takes its place.
-        const QPoint right = window_.topRight();
-        QPoint at = right + wayland::kMaximiseFromTopRight;
-        if (a.part == soak::TitlePart::Bar)
-          at = QPoint(window_.left() + 40 + int(a.x * (window_.width() - 120)),
-                      window_.top() + wayland::kTitleBarHeight / 2);
-        wayland::ClickAt(at, a.clicks);
+        // Its buttons are left out: a click a button's width off would hit
+        // minimise, and weston's shell has no way to bring the window back.
+        // A double click on the bar maximises as the maximise button does.
+        // Within the narrower layout's bar, whatever width was measured.
+        const QPoint at(window_.left() + 40 + int(a.x * (kOneUsartLayout.OuterWidth - 120)),
+                        window_.top() + wayland::kTitleBarHeight / 2);
+        wayland::ClickAt(at, a.part == soak::TitlePart::Bar ? a.clicks : 2);
         return;
       }
       case Kind::MaximiseKey:
@@ -244,7 +256,7 @@ class WaylandDriver : public soak::Driver {
       if (names.size() == 1 && names != QStringList{u"-"_s}) {
         const std::optional<QRect> shown = program_.Shown();
         if (!shown) {
-          note_ = "the main window never settled";
+          note_ = "the main window never settled" + ScreenKept();
           return false;
         }
         window_ = *shown;
@@ -253,11 +265,12 @@ class WaylandDriver : public soak::Driver {
         if (window_.left() <= 0 || window_.top() <= 0 ||
             window_.right() >= wayland::kOutput.width() - 1 ||
             window_.bottom() >= wayland::kOutput.height() - 1) {
-          note_ = "the main window stands partly outside weston's output";
+          note_ = "the main window stands partly outside weston's output" + ScreenKept();
           return false;
         }
         return true;
       }
+      HideKeyboard();
       if (!box) {
         // As a user finds a planner that may lie under or over the main
         // window, or be minimised: from its baud box's menu, which brings it
@@ -274,7 +287,8 @@ class WaylandDriver : public soak::Driver {
       Key(box ? u"Return"_s : u"Escape"_s);
       WaitFor([&] { return Names() != names; }, kMenuPatience);
     }
-    note_ = "the program's windows at the end: " + Names().join(u", "_s).toStdString();
+    note_ =
+        "the program's windows at the end: " + Names().join(u", "_s).toStdString() + ScreenKept();
     return false;
   }
 
@@ -297,12 +311,7 @@ class WaylandDriver : public soak::Driver {
   }
 
   void Click(Target target) override {
-    // weston's keyboard covers what lies under it; it goes when the focus
-    // leaves the text boxes, for the read-only pane.
-    if (target == Target::PreviewButton && OnScreenKeyboard(Screen())) {
-      wayland::ClickAt(AimAt(Target::Pane));
-      WaitFor([] { return !OnScreenKeyboard(Screen()); }, kMenuPatience);
-    }
+    if (target == Target::PreviewButton) HideKeyboard();
     wayland::ClickAt(AimAt(target));
     if (target == Target::Mcu) family_ = MeasuredFamily();
   }
@@ -336,23 +345,62 @@ class WaylandDriver : public soak::Driver {
   // A window that widens is placed anew by weston: found again by its
   // top-left corner of the client area (UART0's caption, which no state
   // changes), the one part that tells it from the planner.
-  void Relocate() {
+  // Until found again, the window may be anywhere: no click goes to where it
+  // was, where its title bar's buttons could minimise it for good (weston
+  // keeps no list of minimised windows).
+  static bool AimsAtTheMainWindow(const Action& a) {
+    switch (a.kind) {
+      case Kind::Click:
+      case Kind::DoubleClick:
+        return a.surface == soak::Surface::Main;
+      case Kind::Key:
+      case Kind::MaximiseKey:
+      case Kind::KeyboardTap:
+        return false;
+      default:
+        return true;
+    }
+  }
+
+  bool Relocate(int patience = 2000) {
     std::optional<QPoint> found;
-    WaitFor(
-        [&] {
-          const QImage screen = Screen();
-          for (int y = 0; y + kAnchorSize.height() <= screen.height() && !found; ++y)
-            for (int x = 0; x + kAnchorSize.width() <= screen.width() && !found; ++x)
-              if (screen.pixel(x, y) == anchor_.pixel(0, 0) &&
-                  screen.copy(QRect(QPoint(x, y), kAnchorSize)) == anchor_)
-                found = QPoint(x, y);
-          return found.has_value();
-        },
-        2000);
-    if (!found) return;  // covered: a list or a box over it
+    const auto find = [&] {
+      const QImage screen = Screen();
+      // The anchor's darkest pixel first: its flat parts match anywhere.
+      for (int y = 0; y + kAnchorSize.height() <= screen.height() && !found; ++y)
+        for (int x = 0; x + kAnchorSize.width() <= screen.width() && !found; ++x)
+          if (screen.pixel(x + key_.x(), y + key_.y()) == anchor_.pixel(key_) &&
+              screen.copy(QRect(QPoint(x, y), kAnchorSize)) == anchor_)
+            found = QPoint(x, y);
+      return found.has_value();
+    };
+    if (patience > 0)
+      WaitFor(find, patience);
+    else
+      find();
+    lost_ = !found;
+    if (lost_) return false;  // covered: the planner, a list or a box over it
     window_.moveTopLeft(*found - wayland::kClientInWindow);
     family_ = MeasuredFamily();
     window_.setWidth(LayoutOf(family_).OuterWidth);
+    return true;
+  }
+
+  // weston's keyboard covers what lies under it, and takes clicks and screen
+  // changes meant for a menu; it goes when the focus leaves the text boxes,
+  // for the read-only pane.
+  void HideKeyboard() {
+    if (!OnScreenKeyboard(Screen())) return;
+    wayland::ClickAt(AimAt(Target::Pane));
+    WaitFor([] { return !OnScreenKeyboard(Screen()); }, kMenuPatience);
+  }
+
+  // The screen as it stood, kept for whoever replays the run; its place for
+  // the failure's message.
+  std::string ScreenKept() {
+    const QString path = scratch_.filePath(u"screen.png"_s);
+    scratch_.setAutoRemove(false);
+    return Screen().save(path) ? "; the screen: " + path.toStdString() : std::string();
   }
 
   QStringList Names() {
@@ -374,11 +422,14 @@ class WaylandDriver : public soak::Driver {
                : McuFamily::OneUsart;
   }
 
+  QTemporaryDir scratch_;
   e2e::SessionBus bus_;
   QProcessEnvironment environment_;
   wayland::WaylandProgram program_;
   QRect window_;
   QImage anchor_;
+  QPoint key_;  // the anchor's darkest pixel
+  bool lost_ = false;
   McuFamily family_ = McuFamily::OneUsart;
   FILE* watcher_ = nullptr;
   std::string note_;

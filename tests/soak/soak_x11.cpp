@@ -52,7 +52,7 @@ QPoint At(const QRect& rect, double x, double y) {
 class X11Driver : public soak::Driver {
  public:
   X11Driver()
-      : environment_(bus_.Environment()),
+      : environment_(soak::WithoutBrowser(bus_.Environment())),
         program_(environment_, scratch_.filePath(u"stderr.txt"_s)) {}
 
   bool Start(std::string& why) {
