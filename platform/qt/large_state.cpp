@@ -28,8 +28,10 @@ void FollowWidget(QWidget& widget, QEvent::Type type) {
   QWindow* window = widget.windowHandle();
   if (!window || !FixedSize(widget)) return;
   // Fixing the widget's size fixes its platform window's too: freed again
-  // after every event that may have done it.
+  // after every event that may have done it. The least size too: an error
+  // box with a long message can be taller than the output it is maximised to.
   if (window->maximumSize() != kAnySize) window->setMaximumSize(kAnySize);
+  if (!window->minimumSize().isNull()) window->setMinimumSize(QSize(0, 0));
   if (type == QEvent::Resize && !(window->windowStates() & kLargeStates) &&
       widget.size() != widget.minimumSize())
     widget.resize(widget.minimumSize());

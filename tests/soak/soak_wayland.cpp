@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "settings/usart_settings.h"
 #include "tests/platform/qt/e2e_harness.h"
 #include "tests/platform/qt/wayland_harness.h"
 #include "tests/soak/qt_soak.h"
@@ -198,6 +199,7 @@ class WaylandDriver : public soak::Driver {
         wayland::ClickAt(AimAt(a.target));
         Key(u"ctrl+a"_s);
         Key(u"ctrl+v"_s);
+        if (a.target == Target::Mcu) Relocate();
         return;
       case Kind::ChooseMcu: {
         if (!ClickUntilShown(ArrowAt(Target::Mcu))) return;
@@ -260,7 +262,7 @@ class WaylandDriver : public soak::Driver {
           return false;
         }
         window_ = *shown;
-        family_ = MeasuredFamily();
+        family_ = ProgramFamily();
         // A window cut off at the output's edge has controls no user can reach.
         if (window_.left() <= 0 || window_.top() <= 0 ||
             window_.right() >= wayland::kOutput.width() - 1 ||
@@ -293,6 +295,7 @@ class WaylandDriver : public soak::Driver {
   }
 
   void TypeInto(Target box, const QString& text) override {
+    Relocate(0);  // the put-back's steps come one after the other, no Give between
     wayland::ClickAt(AimAt(box));
     Key(u"ctrl+a"_s);
     if (text.isEmpty())
@@ -305,18 +308,20 @@ class WaylandDriver : public soak::Driver {
   bool TypesAnyText() const override { return false; }
 
   void PickFirstItem(Target box) override {
+    Relocate(0);  // the put-back's steps come one after the other, no Give between
     if (!ClickUntilShown(ArrowAt(box))) return;
     Key(u"Home"_s);
     Key(u"Return"_s);
   }
 
   void Click(Target target) override {
+    Relocate(0);  // the put-back's steps come one after the other, no Give between
     if (target == Target::PreviewButton) HideKeyboard();
     wayland::ClickAt(AimAt(target));
-    if (target == Target::Mcu) family_ = MeasuredFamily();
+    if (target == Target::Mcu) family_ = ProgramFamily();
   }
 
-  McuFamily Family() override { return family_ = MeasuredFamily(); }
+  McuFamily Family() override { return family_ = ProgramFamily(); }
 
   QString Pane(const std::optional<QString>& wanted) override {
     QString text;
@@ -381,7 +386,8 @@ class WaylandDriver : public soak::Driver {
     lost_ = !found;
     if (lost_) return false;  // covered: the planner, a list or a box over it
     window_.moveTopLeft(*found - wayland::kClientInWindow);
-    family_ = MeasuredFamily();
+    // After a change of MCU, from the program; between, the family stays.
+    if (patience > 0) family_ = ProgramFamily();
     window_.setWidth(LayoutOf(family_).OuterWidth);
     return true;
   }
@@ -408,18 +414,13 @@ class WaylandDriver : public soak::Driver {
     return names_;
   }
 
-  // The layout from the window's width: the row under the buttons is the
-  // window's colour from edge to edge.
-  McuFamily MeasuredFamily() const {
-    const QImage screen = Screen();
-    const QRgb window = WindowColour();
-    const QPoint row = window_.topLeft() + wayland::kClientInWindow + QPoint(0, kClientHeight - 4);
-    int x = row.x();
-    while (x < screen.width() && (screen.pixel(x, row.y()) & 0xFFFFFF) == window) ++x;
-    const int width = x - row.x();
-    return width >= (kOneUsartLayout.OuterWidth + kTwoUsartLayout.OuterWidth) / 2 - 6
-               ? McuFamily::TwoUsart
-               : McuFamily::OneUsart;
+  // The layout from the program's own MCU box, as AT-SPI reads it: the
+  // screen cannot tell the window's bottom row from weston's keyboard over it.
+  McuFamily ProgramFamily() const {
+    for (const auto& [key, value] : soak::ReadSetup(environment_))
+      if (key.endsWith(u"/Target MCU"_s))
+        return IsDualUsartMcu(value.toStdString()) ? McuFamily::TwoUsart : McuFamily::OneUsart;
+    return family_;
   }
 
   QTemporaryDir scratch_;
