@@ -103,6 +103,7 @@ class WaylandDriver : public soak::Driver {
       return false;
     }
     window_ = *shown;
+    startHeight_ = window_.height();
     anchor_ = Screen().copy(QRect(window_.topLeft() + wayland::kClientInWindow, kAnchorSize));
     for (int y = 0; y < anchor_.height(); ++y)
       for (int x = 0; x < anchor_.width(); ++x)
@@ -263,10 +264,11 @@ class WaylandDriver : public soak::Driver {
         }
         window_ = *shown;
         family_ = ProgramFamily();
-        // A window cut off at the output's edge has controls no user can reach.
-        if (window_.left() <= 0 || window_.top() <= 0 ||
-            window_.right() >= wayland::kOutput.width() - 1 ||
-            window_.bottom() >= wayland::kOutput.height() - 1) {
+        // A window cut off at the output's edge has controls no user can
+        // reach: seen narrower or lower than it is (one at the very edge is
+        // whole).
+        if (window_.width() < LayoutOf(family_).OuterWidth - 2 ||
+            window_.height() < startHeight_ - 2) {
           note_ = "the main window stands partly outside weston's output" + ScreenKept();
           return false;
         }
@@ -430,6 +432,7 @@ class WaylandDriver : public soak::Driver {
   QRect window_;
   QImage anchor_;
   QPoint key_;  // the anchor's darkest pixel
+  int startHeight_ = 0;
   bool lost_ = false;
   McuFamily family_ = McuFamily::OneUsart;
   FILE* watcher_ = nullptr;
