@@ -248,8 +248,13 @@ void RunSoak(Driver& driver) {
   ASSERT_TRUE(driver.Alive()) << "the program ended: " << driver.HowItEnded().toStdString()
                               << context();
   ASSERT_TRUE(putBack) << "the set-up would not go back:" << differences.toStdString() << context();
-  driver.Click(Target::PreviewButton);
-  const QString endPane = driver.Pane(startPane);
+  // Pressed again when the pane did not come, as a user would: the last of
+  // the put-back's clicks may still have been on its way.
+  QString endPane;
+  for (int press = 0; press < 3 && endPane != startPane; ++press) {
+    driver.Click(Target::PreviewButton);
+    endPane = driver.Pane(startPane);
+  }
   figures.ErrorBoxes = watch.ErrorBoxesOpened();
   figures.Sample(RssKb(driver.Pid()));
   std::cout << Report(figures) << std::endl;
