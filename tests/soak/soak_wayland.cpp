@@ -257,6 +257,7 @@ class WaylandDriver : public soak::Driver {
       const QStringList names = Names();
       const bool box = names.contains(kBoxTitle);
       if (names.size() == 1 && names != QStringList{u"-"_s}) {
+        HideKeyboard();  // it would cover the window being measured
         const std::optional<QRect> shown = program_.Shown();
         if (!shown) {
           note_ = "the main window never settled" + ScreenKept();
@@ -399,6 +400,7 @@ class WaylandDriver : public soak::Driver {
   // for the read-only pane.
   void HideKeyboard() {
     if (!OnScreenKeyboard(Screen())) return;
+    Relocate(0);
     wayland::ClickAt(AimAt(Target::Pane));
     WaitFor([] { return !OnScreenKeyboard(Screen()); }, kMenuPatience);
   }
