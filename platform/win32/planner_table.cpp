@@ -161,35 +161,94 @@ HWND NewPlannerList(HWND parent, int dpi) {
   return list;
 }
 
-void FillPlannerList(HWND list, const ui::PlannerTable& table, int dpi) {
+namespace {
+
+int ColumnWidth(HDC dc, const ui::PlannerTable& table, std::size_t c, int dpi) {
+  const bool marked = int(c) == table.MarkedHeader;
+  int width = TextWidth(dc, DesignFont(dpi, marked), table.Header[c]) +
+              2 * Scale(kCellPadding, dpi) + Scale(4, dpi);  // the header's own edge
+  for (const std::vector<ui::PlannerCell>& row : table.Rows)
+    if (c < row.size()) width = std::max(width, CellWidth(dc, row[c], dpi));
+  return width;
+}
+
+bool RightAligned(const ui::PlannerTable& table, std::size_t c) {
+  // The first column of a list is always left-aligned.
+  return c > 0 && !table.Rows.empty() && c < table.Rows[0].size() && table.Rows[0][c].RightAligned;
+}
+
+// Whether a list showing shown keeps its columns and rows for table.
+bool SameShape(const ui::PlannerTable& table, const ui::PlannerTable& shown) {
+  if (table.Header.size() != shown.Header.size() || table.Rows.size() != shown.Rows.size())
+    return false;
+  for (std::size_t r = 0; r < table.Rows.size(); ++r)
+    if (table.Rows[r].size() != shown.Rows[r].size()) return false;
+  for (std::size_t c = 0; c < table.Header.size(); ++c)
+    if (RightAligned(table, c) != RightAligned(shown, c)) return false;
+  return true;
+}
+
+void SetCaption(HWND list, int column, const std::string& caption) {
+  std::wstring text = Wide(caption);
+  LVCOLUMNW item{};
+  item.mask = LVCF_TEXT;
+  item.pszText = text.data();
+  ListView_SetColumn(list, column, &item);
+}
+
+void SetText(HWND list, int row, int column, const std::wstring& text) {
+  std::wstring copy = text;
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = copy.data();
+  SendMessageW(list, LVM_SETITEMTEXTW, row, LPARAM(&item));
+}
+
+}  // namespace
+
+void FillPlannerList(HWND list, const ui::PlannerTable& table, const ui::PlannerTable* shown,
+                     int dpi) {
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  Clear(list);
+  // Typing refreshes the tables at every key, and a list control is slow to
+  // fill: of the same shape, only what changed is set.
+  const bool inPlace = shown && SameShape(table, *shown);
+  if (!inPlace) Clear(list);
   HDC dc = GetDC(list);
   const HGDIOBJ before = SelectObject(dc, DesignFont(dpi));
   for (std::size_t c = 0; c < table.Header.size(); ++c) {
-    const bool marked = int(c) == table.MarkedHeader;
-    int width = TextWidth(dc, DesignFont(dpi, marked), table.Header[c]) +
-                2 * Scale(kCellPadding, dpi) + Scale(4, dpi);  // the header's own edge
-    for (const std::vector<ui::PlannerCell>& row : table.Rows)
-      if (c < row.size()) width = std::max(width, CellWidth(dc, row[c], dpi));
-    // The first column of a list is always left-aligned.
-    const bool right =
-        c > 0 && !table.Rows.empty() && c < table.Rows[0].size() && table.Rows[0][c].RightAligned;
-    InsertColumn(list, int(c), table.Header[c], right, width);
+    const int width = ColumnWidth(dc, table, c, dpi);
+    if (!inPlace) {
+      InsertColumn(list, int(c), table.Header[c], RightAligned(table, c), width);
+      continue;
+    }
+    if (ListView_GetColumnWidth(list, int(c)) != width)
+      ListView_SetColumnWidth(list, int(c), width);
+    if (table.Header[c] != shown->Header[c]) SetCaption(list, int(c), table.Header[c]);
   }
   SelectObject(dc, before);
   ReleaseDC(list, dc);
   for (std::size_t r = 0; r < table.Rows.size(); ++r)
-    for (std::size_t c = 0; c < table.Rows[r].size() && c < table.Header.size(); ++c)
-      SetItem(list, int(r), int(c), ItemText(table.Rows[r][c]));
+    for (std::size_t c = 0; c < table.Rows[r].size() && c < table.Header.size(); ++c) {
+      const std::wstring text = ItemText(table.Rows[r][c]);
+      if (!inPlace)
+        SetItem(list, int(r), int(c), text);
+      else if (text != ItemText(shown->Rows[r][c]))
+        SetText(list, int(r), int(c), text);
+    }
   SelectCurrentRow(list, table.CurrentRow, int(table.Rows.size()));
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
+  // The marked column's bold caption is drawn from the table.
+  if (inPlace) InvalidateRect(ListView_GetHeader(list), nullptr, TRUE);
 }
 
-void FillRowHeaderList(HWND list, const ui::PlannerTable& table, int dpi) {
+void FillRowHeaderList(HWND list, const ui::PlannerTable& table, const ui::PlannerTable* shown,
+                       int dpi) {
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  Clear(list);
+  const bool inPlace = shown && shown->RowHeaders.size() == table.RowHeaders.size() &&
+                       ListView_GetItemCount(list) == int(table.RowHeaders.size()) &&
+                       Header_GetItemCount(ListView_GetHeader(list)) == 1;
+  if (!inPlace) Clear(list);
   HDC dc = GetDC(list);
   const HGDIOBJ before = SelectObject(dc, DesignFont(dpi));
   int width = TextWidth(dc, DesignFont(dpi), table.RowHeaderCaption) +
@@ -198,9 +257,20 @@ void FillRowHeaderList(HWND list, const ui::PlannerTable& table, int dpi) {
     width = std::max(width, CellWidth(dc, header, dpi));
   SelectObject(dc, before);
   ReleaseDC(list, dc);
-  InsertColumn(list, 0, table.RowHeaderCaption, false, width);
-  for (std::size_t r = 0; r < table.RowHeaders.size(); ++r)
-    SetItem(list, int(r), 0, ItemText(table.RowHeaders[r]));
+  if (!inPlace) {
+    InsertColumn(list, 0, table.RowHeaderCaption, false, width);
+  } else {
+    if (ListView_GetColumnWidth(list, 0) != width) ListView_SetColumnWidth(list, 0, width);
+    if (table.RowHeaderCaption != shown->RowHeaderCaption)
+      SetCaption(list, 0, table.RowHeaderCaption);
+  }
+  for (std::size_t r = 0; r < table.RowHeaders.size(); ++r) {
+    const std::wstring text = ItemText(table.RowHeaders[r]);
+    if (!inPlace)
+      SetItem(list, int(r), 0, text);
+    else if (text != ItemText(shown->RowHeaders[r]))
+      SetText(list, int(r), 0, text);
+  }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
 }

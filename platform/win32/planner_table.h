@@ -17,12 +17,15 @@ namespace w32 {
 
 HWND NewPlannerList(HWND parent, int dpi);
 
-// Replaces the list's columns and rows with the table's cells, each column
-// as wide as its widest text; selects the current row alone. A cell's text
-// holds its mark too, for the tips and screen readers.
-void FillPlannerList(HWND list, const ui::PlannerTable& table, int dpi);
+// Gives the list the table's columns and rows, each column as wide as its
+// widest text; selects the current row alone. A cell's text holds its mark
+// too, for the tips and screen readers. shown is the table the list shows
+// now, if any: of the same shape, the list keeps its items and scroll.
+void FillPlannerList(HWND list, const ui::PlannerTable& table, const ui::PlannerTable* shown,
+                     int dpi);
 // The row headers and their caption in a list of one column.
-void FillRowHeaderList(HWND list, const ui::PlannerTable& table, int dpi);
+void FillRowHeaderList(HWND list, const ui::PlannerTable& table, const ui::PlannerTable* shown,
+                       int dpi);
 
 // NM_CUSTOMDRAW of the cells' list, whose current cell is in column
 // current of the focused row.

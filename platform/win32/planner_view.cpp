@@ -223,11 +223,13 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
       spanCaptions_.push_back(caption);
     }
   }
+  const std::array<ui::PlannerTable, 2> shown = std::move(tables_);
   tables_ = {rates, crystals};
   filling_ = true;
   for (int t : {0, 1}) {
-    FillPlannerList(lists_[t], tables_[t], dpi_);
-    FillRowHeaderList(rowHeaders_[t], tables_[t], dpi_);
+    const ui::PlannerTable* before = shown[t].Header.empty() ? nullptr : &shown[t];
+    FillPlannerList(lists_[t], tables_[t], before, dpi_);
+    FillRowHeaderList(rowHeaders_[t], tables_[t], before, dpi_);
     // The window's rule: the column the user is on, else the box's rate.
     currentColumn_[t] =
         std::clamp(tables_[t].CurrentColumn, 0, std::max(0, int(tables_[t].Header.size()) - 1));
@@ -470,8 +472,8 @@ void PlannerView::ApplyDpi() {
   filling_ = true;
   for (int t : {0, 1})
     if (!tables_[t].Header.empty()) {
-      FillPlannerList(lists_[t], tables_[t], dpi_);
-      FillRowHeaderList(rowHeaders_[t], tables_[t], dpi_);
+      FillPlannerList(lists_[t], tables_[t], nullptr, dpi_);  // in the new font
+      FillRowHeaderList(rowHeaders_[t], tables_[t], nullptr, dpi_);
     }
   filling_ = false;
   Layout();

@@ -19,12 +19,19 @@
 // window of the class, in their creation order: handle, class, outer
 // rectangle, visible, enabled, check state (-1 for none), text (its first
 // 200 characters).
+// With --cells <window class>, the texts of every report list of the first
+// visible window of the class, in creation order: per list a line "list",
+// its handle and whether it is visible; then per row its cells' texts,
+// tab-separated.
 // With --title-bar <handle>, the parts of the window's title bar along its
 // middle row, as the window itself tells them apart (WM_NCHITTEST): one
 // line each, kind (caption, minimise, maximise, close), then its first and
 // last x and the row's y.
-//   win32_probe --windows | --controls <window class> | --title-bar <handle>
+//   win32_probe --windows | --controls <window class> | --cells <window class>
+//               | --title-bar <handle>
 #include <windows.h>
+// Needs windows.h first.
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -180,6 +187,54 @@ int ReportControls(const wchar_t* windowClass) {
   return 0;
 }
 
+// A list view answers LVM_GETITEMTEXTW into memory of its own process.
+std::wstring CellText(HWND list, HANDLE process, void* remote, int row, int column) {
+  constexpr std::size_t kChars = 512;
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.cchTextMax = kChars;
+  item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof item);
+  if (!WriteProcessMemory(process, remote, &item, sizeof item, nullptr)) return {};
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote),
+                           SMTO_NORMAL, 5000, &length))
+    return {};
+  std::wstring text(std::min<std::size_t>(length, kChars - 1), L'\0');
+  ReadProcessMemory(process, item.pszText, text.data(), text.size() * sizeof(wchar_t), nullptr);
+  return text;
+}
+
+BOOL CALLBACK ReportCells(HWND control, LPARAM) {
+  if (CompareStringOrdinal(ClassOf(control).c_str(), -1, WC_LISTVIEWW, -1, TRUE) != CSTR_EQUAL)
+    return TRUE;
+  std::printf("list\t%p\t%d\n", static_cast<void*>(control), IsWindowVisible(control) ? 1 : 0);
+  DWORD id = 0;
+  GetWindowThreadProcessId(control, &id);
+  const HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+  if (!process) return TRUE;
+  void* remote = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(control, LVM_GETHEADER, 0, 0));
+  const int columns = int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  const int rows = int(SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; remote && row < rows; ++row) {
+    std::string line;
+    for (int column = 0; column < columns; ++column)
+      line += (column ? "\t" : "") + OneLine(CellText(control, process, remote, row, column));
+    std::printf("%s\n", line.c_str());
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return TRUE;
+}
+
+int ReportAllCells(const wchar_t* windowClass) {
+  const HWND window = First(windowClass);
+  if (!window) return 1;
+  EnumChildWindows(window, ReportCells, 0);
+  return 0;
+}
+
 // What the window says is at a point of the screen; -1 when it does not
 // answer.
 LRESULT HitTest(HWND window, int x, int y) {
@@ -227,11 +282,11 @@ int ReportTitleBar(const wchar_t* handle) {
 
 int wmain(int argc, wchar_t* argv[]) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
-  const bool withArgument = mode == L"--controls" || mode == L"--title-bar";
+  const bool withArgument = mode == L"--controls" || mode == L"--cells" || mode == L"--title-bar";
   if (argc != (withArgument ? 3 : 2)) {
     std::fprintf(stderr,
                  "usage: win32_probe <window class> | --focus | --double-click | --windows |"
-                 " --controls <window class> | --title-bar <handle>\n");
+                 " --controls <window class> | --cells <window class> | --title-bar <handle>\n");
     return 2;
   }
   // Coordinates as the program sees them: it is per-monitor aware.
@@ -239,6 +294,7 @@ int wmain(int argc, wchar_t* argv[]) {
   if (withArgument || mode == L"--windows") {
     const int status = mode == L"--windows"    ? ReportWindows()
                        : mode == L"--controls" ? ReportControls(argv[2])
+                       : mode == L"--cells"    ? ReportAllCells(argv[2])
                                                : ReportTitleBar(argv[2]);
     std::fflush(stdout);
     return status;

@@ -62,13 +62,6 @@ std::vector<char*> Arguments(const std::vector<std::string>& command) {
 
 std::string Wine() { return "wine"; }
 
-std::vector<std::string> Fields(const std::string& line, char separator) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
-  return fields;
-}
-
 Rect RectOf(const std::string& four) {
   Rect r;
   std::istringstream(four) >> r.Left >> r.Top >> r.Width >> r.Height;
@@ -310,6 +303,13 @@ std::vector<std::string> Lines(const std::string& text) {
     from = end + 1;
   }
   return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
+  return fields;
 }
 
 Child::Child(const std::vector<std::string>& command, bool readOutput) {

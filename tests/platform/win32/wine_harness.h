@@ -43,6 +43,8 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = kPatienc
 
 // The lines of text, without their ends (LF or CRLF).
 std::vector<std::string> Lines(const std::string& text);
+// The fields of a line, split at separator.
+std::vector<std::string> Fields(const std::string& line, char separator = '\t');
 
 // A program started in the background that dies with the test program.
 class Child {

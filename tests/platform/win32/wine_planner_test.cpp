@@ -137,6 +137,46 @@ TEST(WinePlanner, ReturnOnARowAppliesItOnBothTabs) {
   EXPECT_FALSE(Program::ErrorBox());
 }
 
+// Every list of the planner, row by row, as win32_probe --cells reads them
+// (the hidden tab's too), without the lists' handles.
+std::string PlannerCells() {
+  std::string cells;
+  for (const std::string& line :
+       Lines(Tool({"wine", WIN32_PROBE, "--cells", "usartcfg.Planner"}).value_or(""))) {
+    const std::vector<std::string> fields = Fields(line);
+    cells += (fields.size() == 3 && fields[0] == "list" ? "list\t" + fields[2] : line) + "\n";
+  }
+  return cells;
+}
+
+// Typing refreshes the open planner at every key, in place while the tables
+// keep their shape: it then shows what a planner opened afresh shows.
+TEST(WinePlanner, TypingIntoTheBaudBoxShowsWhatAFreshPlannerShows) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  const Point baud = Baud0Text();
+  // No item of the list, nor the start of one (no completion): a row and a
+  // column of its own, kept as it grows.
+  ASSERT_TRUE(OpenPlannerAt(program, baud, "8"));
+  const std::string before = PlannerCells();
+  ASSERT_NE(before.find("\n8\t"), std::string::npos) << before;
+  program.ClickAt(baud.X, baud.Y);
+  Keys({"End"});
+  Type("0000");
+  ASSERT_EQ(program.CopyTextAt(baud.X, baud.Y), "80000");
+  const std::string typed = PlannerCells();
+  // 7.3728 MHz / 16 / 80000 - 1 = 4.76: UBRR 5, 7372800 / 16 / 6 = 76800,
+  // -4.000 %: beyond the recommended 2.0 %, within the maximum -4.54 % (8N1).
+  EXPECT_NE(typed.find("\n80000\t5 ▲\t76800 ▲\t-4.000 ▲\t"), std::string::npos) << typed;
+
+  ASSERT_TRUE(BackToPlanner(program, baud));
+  Keys({"Escape"});
+  ASSERT_TRUE(WaitFor([] { return !Planner(); }));
+  ASSERT_TRUE(OpenPlannerAt(program, baud, "80000"));
+  EXPECT_EQ(PlannerCells(), typed);
+  EXPECT_FALSE(Program::ErrorBox());
+}
+
 // On "晶振" the current cell starts on the box's rate, in view, and the four
 // arrows move it; Return applies the crystal and rate it is on.
 TEST(WinePlanner, TheCrystalTabsCurrentCellMovesWithTheArrowsAndReturnAppliesIt) {

@@ -37,13 +37,6 @@ constexpr int kEffect = 5000;
 // The tests' Xvfb.
 constexpr Rect kScreen{0, 0, 1920, 1080};
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-  return fields;
-}
-
 Rect RectOf(const std::string& four) {
   Rect r;
   std::istringstream(four) >> r.Left >> r.Top >> r.Width >> r.Height;
