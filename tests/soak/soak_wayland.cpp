@@ -256,25 +256,7 @@ class WaylandDriver : public soak::Driver {
     for (int step = 0; step < 60; ++step) {
       const QStringList names = Names();
       const bool box = names.contains(kBoxTitle);
-      if (names.size() == 1 && names != QStringList{u"-"_s}) {
-        HideKeyboard();  // it would cover the window being measured
-        const std::optional<QRect> shown = program_.Shown();
-        if (!shown) {
-          note_ = "the main window never settled" + ScreenKept();
-          return false;
-        }
-        window_ = *shown;
-        family_ = ProgramFamily();
-        // A window cut off at the output's edge has controls no user can
-        // reach: seen narrower or lower than it is (one at the very edge is
-        // whole).
-        if (window_.width() < LayoutOf(family_).OuterWidth - 2 ||
-            window_.height() < startHeight_ - 2) {
-          note_ = "the main window stands partly outside weston's output" + ScreenKept();
-          return false;
-        }
-        return true;
-      }
+      if (names.size() == 1 && names != QStringList{u"-"_s}) return MainWindowWhole();
       HideKeyboard();
       if (!box) {
         // As a user finds a planner that may lie under or over the main
@@ -398,6 +380,33 @@ class WaylandDriver : public soak::Driver {
   // weston's keyboard covers what lies under it, and takes clicks and screen
   // changes meant for a menu; it goes when the focus leaves the text boxes,
   // for the read-only pane.
+  // A window cut off at the output's edge has controls no user can reach:
+  // seen narrower or lower than it is (one at the very edge is whole).
+  // Measured again while weston's keyboard, slow to go on a busy machine,
+  // still covers its bottom.
+  bool MainWindowWhole() {
+    bool keyboard = false;
+    for (int look = 0; look < 3; ++look) {
+      HideKeyboard();
+      const std::optional<QRect> shown = program_.Shown();
+      keyboard = OnScreenKeyboard(Screen()).has_value();
+      if (!shown) {
+        if (keyboard) continue;
+        note_ = "the main window never settled" + ScreenKept();
+        return false;
+      }
+      window_ = *shown;
+      family_ = ProgramFamily();
+      if (window_.width() >= LayoutOf(family_).OuterWidth - 2 &&
+          window_.height() >= startHeight_ - 2)
+        return true;
+      if (!keyboard) break;
+    }
+    note_ = std::string("the main window stands partly outside weston's output") +
+            (keyboard ? ", or under weston's keyboard" : "") + ScreenKept();
+    return false;
+  }
+
   void HideKeyboard() {
     if (!OnScreenKeyboard(Screen())) return;
     Relocate(0);
