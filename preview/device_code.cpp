@@ -167,10 +167,19 @@ std::string DeviceCode(const Device& device, const std::vector<UsartChoice>& usa
     if (choice.Settings.CrystalMHz != usarts.front().Settings.CrystalMHz)
       throw Failure(S(device.Mcu) + ": the USARTs are given different clocks");
     Planned p{usart, choice.Settings, {}};
-    p.Baud = ComputeBaud(p.Settings, 0, kPoint);
-    if (p.Baud.Ubrr < 0 || p.Baud.Ubrr > 4095)
-      throw Failure(S(device.Mcu) + " USART " + DecimalText(choice.Number) + ": UBRR " +
-                    DecimalText(p.Baud.Ubrr) + " does not fit its 12 bits (0 to 4095)");
+    p.Settings.Ubrr[0] = 0;
+    const auto outOfRange = [&](std::int32_t ubrr) {
+      return Failure(S(device.Mcu) + " USART " + DecimalText(choice.Number) + ": UBRR " +
+                     DecimalText(ubrr) + " does not fit its 12 bits (0 to 4095)");
+    };
+    try {
+      p.Baud = ComputeBaud(p.Settings, 0, kPoint);
+    } catch (const Failure&) {
+      // UBRR -1 fails on the real rate's division, after UBRR is stored.
+      if (p.Settings.Ubrr[0] < 0) throw outOfRange(p.Settings.Ubrr[0]);
+      throw;
+    }
+    if (p.Baud.Ubrr < 0 || p.Baud.Ubrr > 4095) throw outOfRange(p.Baud.Ubrr);
     planned.push_back(p);
   }
 
