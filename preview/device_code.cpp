@@ -170,7 +170,7 @@ std::string DeviceCode(const Device& device, const std::vector<UsartChoice>& usa
     p.Settings.Ubrr[0] = 0;
     const auto outOfRange = [&](std::int32_t ubrr) {
       return Failure(S(device.Mcu) + " USART " + DecimalText(choice.Number) + ": UBRR " +
-                     DecimalText(ubrr) + " does not fit its 12 bits (0 to 4095)");
+                     DecimalText(ubrr) + " does not fit 12 bits, 0 to 4095");
     };
     try {
       p.Baud = ComputeBaud(p.Settings, 0, kPoint);

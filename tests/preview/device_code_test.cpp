@@ -325,14 +325,14 @@ TEST(DeviceCode, BadInputsFail) {
       // 16e6 / 16 / 50 - 1 = 19999; 16.384e6 / 16 / 249 - 1 = 4111.4.
       {"atmega328p",
        {Choice(0, 16, 50)},
-       "atmega328p USART 0: UBRR 19999 does not fit its 12 bits (0 to 4095)"},
+       "atmega328p USART 0: UBRR 19999 does not fit 12 bits, 0 to 4095"},
       {"atmega328p",
        {Choice(0, 16.384, 249)},
-       "atmega328p USART 0: UBRR 4111 does not fit its 12 bits (0 to 4095)"},
+       "atmega328p USART 0: UBRR 4111 does not fit 12 bits, 0 to 4095"},
       // 16e6 / 16 / 4e6 - 1 = -0.75.
       {"atmega8",
        {Choice(0, 16, 4000000)},
-       "atmega8 USART 0: UBRR -1 does not fit its 12 bits (0 to 4095)"},
+       "atmega8 USART 0: UBRR -1 does not fit 12 bits, 0 to 4095"},
       {"atmega8", {Choice(0, 16, 0)}, "atmega8 USART 0: rate 0 is not above zero"},
       {"atmega8", {Choice(0, 16, -9600)}, "atmega8 USART 0: rate -9600 is not above zero"},
       {"atmega8", {Choice(0, 0, 9600)}, "atmega8: clock 0 MHz is not above zero"},
