@@ -19,6 +19,9 @@ struct UsartChoice {
 // device, the clock and, per USART, the rate asked, the rate it gives, the
 // error and the frame; one init function per USART in usarts, the register
 // writes in the data sheet's order; an ISR() per enabled interrupt. UBRR,
-// the real rate and the error are ComputeBaud's. Throws Failure (ComputeBaud's,
-// or a USART the device lacks).
+// the real rate and the error are ComputeBaud's (with the point). With no
+// USART it writes the device's comment and avr/io.h only. Throws Failure:
+// ComputeBaud's, or for a USART the device lacks ("atmega328p has USART 0
+// only"), one given twice, a rate or clock not above zero, USARTs of
+// different clocks, or a UBRR outside 0..4095.
 std::string DeviceCode(const devices::Device& device, const std::vector<UsartChoice>& usarts);

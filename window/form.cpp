@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "devices/device_table.h"
+#include "preview/device_code.h"
 #include "preview/generator.h"
 #include "settings/baud_verdict.h"
 #include "settings/item_lists.h"
@@ -452,14 +455,44 @@ PreviewRequest TForm1::BuildPreviewRequest() const {
   return request;
 }
 
+namespace {
+
+// The channel's choices as DeviceCode reads them, in channel 0.
+UsartChoice ChoiceOfChannel(const UsartSettings& record, int channel, int usart) {
+  UsartChoice choice{usart, record};
+  for (ChannelPair* pair :
+       {&choice.Settings.BaudRate, &choice.Settings.SpeedDivisor, &choice.Settings.RegA,
+        &choice.Settings.RegB, &choice.Settings.RegC, &choice.Settings.Ubrr})
+    (*pair)[0] = (*pair)[channel];
+  return choice;
+}
+
+}  // namespace
+
 void TForm1::CopyAvrGccClick() {
   if (!CopyAvrGcc->Enabled()) return;
   // Only the sections the pane got: a channel whose calculation failed is
   // left out, as it is from the pane.
   PreviewRequest request = panePreview_->Request;
   if (!panePreview_->Complete) request.UartTicked = panePreview_->SectionWritten;
-  TextSink sink;
   UsartSettings record = panePreview_->Record;  // its Ubrr is the calculation's
+
+  // An MCU of the device table gets the device's own code: the two-USART
+  // models' channels are USART0 and USART1, any other MCU's channel 0 its
+  // first USART, as the pane writes it.
+  if (const devices::Device* device = devices::FindDevice(request.McuText)) {
+    std::vector<UsartChoice> usarts;
+    if (IsDualUsartMcu(request.McuText)) {
+      for (int c : {0, 1})
+        if (request.UartTicked[c]) usarts.push_back(ChoiceOfChannel(record, c, c));
+    } else {
+      usarts.push_back(ChoiceOfChannel(record, 0, device->Usarts.front().Number));
+    }
+    Toolkit.SetClipboardText(DeviceCode(*device, usarts));
+    return;
+  }
+  // Any other text: the pane's own code in avr-libc's form.
+  TextSink sink;
   GeneratePreview(request, record, sink, CodeStyle::AvrGcc);
   Toolkit.SetClipboardText(sink.Text);
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,24 @@ namespace {
 using headless::Of;
 
 const std::string kBefore = "on the clipboard before";
+
+// A register write and its hex value: the pane's "    UCSR0C  =  0x06;  "
+// and the copy's "    UCSR0C = (1 << UCSZ01) | (1 << UCSZ00); /* 0x06 */".
+const std::regex kPaneWrite(R"(^    (\w+)  =  0x([0-9A-F]{2});)");
+const std::regex kCopyWrite(R"(^    (\w+) = (?:0x([0-9A-F]{2});|.*; /\* 0x([0-9A-F]{2}) \*/$))");
+
+// Every write as "register=hex", sorted: the copy writes UBRRnH first.
+std::vector<std::string> RegisterValues(const std::string& text, const std::regex& write) {
+  std::vector<std::string> values;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, write))
+      values.push_back(m[1].str() + "=" + (m[2].matched ? m[2].str() : m[3].str()));
+  }
+  std::ranges::sort(values);
+  return values;
+}
 
 // What the copy must leave alone.
 struct Untouched {
@@ -86,27 +107,60 @@ TEST_F(AvrGccCopyTest, CopiesThePreviewedChoicesNotTheCurrentOnes) {
 
   EXPECT_TRUE(CopyFromMenu().empty());
 
-  UsartSettings previewed{};
-  ResetSettings(previewed);
-  SelectMcu(previewed, "ATMega128");
-  SetRxCompleteInterrupt(previewed, 0, true);
-  SetTxCompleteInterrupt(previewed, 1, true);
-  SetDataRegisterEmptyInterrupt(previewed, 1, true);
-  SetParity(previewed, 1, 2);
-  PreviewRequest request = RequestFor(previewed, "ATMega128");
-  request.ParityText[1] = "偶校验";
-  TextSink expected;
-  GeneratePreview(request, previewed, expected, CodeStyle::AvrGcc);
-  ASSERT_EQ(previewed.Ubrr, (ChannelPair{47, 47}));  // 7.3728 MHz / 16 / 9600 - 1
-  EXPECT_EQ(Clipboard(), expected.Text);
-  EXPECT_NE(Clipboard().find("    UBRR0L  =  0x2F;     //波特率：9600 Bps\n"), std::string::npos)
-      << Clipboard();
-  // The register lines are the pane's, word for word.
-  for (const std::string& line : before.lines) {
-    if (line.find("  =  0x") != std::string::npos) {
-      EXPECT_NE(Clipboard().find(line), std::string::npos) << line;
-    }
-  }
+  // As previewed: 7.3728 MHz, 9600 Bps (UBRR 47 = 0x2F), channel 1 with
+  // even parity (UPM11, bit 5); the enables at the ATmega128's bits (RXCIE0
+  // bit 7; TXCIE1 bit 6, UDRIE1 bit 5) and its vectors.
+  EXPECT_EQ(Clipboard(),
+            "// USART set-up for the ATmega128 (avr-gcc -mmcu=atmega128), clock 7.3728 MHz\n"
+            "// USART0: 9600 Bps asked, 9600 Bps real, error 0.000%, 8N1, asynchronous, "
+            "normal speed\n"
+            "// USART1: 9600 Bps asked, 9600 Bps real, error 0.000%, 8E1, asynchronous, "
+            "normal speed\n"
+            "\n"
+            "#include <avr/io.h>\n"
+            "#include <avr/interrupt.h>\n"
+            "\n"
+            "#if defined(F_CPU) && F_CPU != 7372800UL\n"
+            "#error \"this USART set-up is for a 7.3728 MHz clock (F_CPU 7372800UL)\"\n"
+            "#endif\n"
+            "\n"
+            "void usart0_init(void)\n"
+            "{\n"
+            "    UCSR0B = 0x00; /* receiver and transmitter off while it changes */\n"
+            "    UCSR0A = 0x00;\n"
+            "    UCSR0C = (1 << UCSZ01) | (1 << UCSZ00); /* 0x06 */\n"
+            "    UBRR0H = 0x00;\n"
+            "    UBRR0L = 0x2F; /* UBRR 47 */\n"
+            "    UCSR0B = (1 << RXCIE0); /* 0x80 */\n"
+            "}\n"
+            "\n"
+            "void usart1_init(void)\n"
+            "{\n"
+            "    UCSR1B = 0x00; /* receiver and transmitter off while it changes */\n"
+            "    UCSR1A = 0x00;\n"
+            "    UCSR1C = (1 << UPM11) | (1 << UCSZ11) | (1 << UCSZ10); /* 0x26 */\n"
+            "    UBRR1H = 0x00;\n"
+            "    UBRR1L = 0x2F; /* UBRR 47 */\n"
+            "    UCSR1B = (1 << TXCIE1) | (1 << UDRIE1); /* 0x60 */\n"
+            "}\n"
+            "\n"
+            "ISR(USART0_RX_vect)\n"
+            "{\n"
+            "    /* a character has arrived in UDR0 */\n"
+            "}\n"
+            "\n"
+            "ISR(USART1_TX_vect)\n"
+            "{\n"
+            "    /* the last character has been sent */\n"
+            "}\n"
+            "\n"
+            "ISR(USART1_UDRE_vect)\n"
+            "{\n"
+            "    /* UDR1 is empty: write the next character, or clear UDRIE1 */\n"
+            "}\n");
+  // The register values are the pane's, to the last digit.
+  EXPECT_EQ(RegisterValues(Clipboard(), kCopyWrite),
+            RegisterValues(Joined(before.lines), kPaneWrite));
   EXPECT_EQ(Snapshot(), before);
 }
 
@@ -159,16 +213,72 @@ TEST_F(AvrGccCopyTest, APreviewThatFailsInItsSecondSectionCopiesTheFirst) {
 
   EXPECT_TRUE(CopyFromMenu().empty());
 
-  UsartSettings previewed{};
-  ResetSettings(previewed);
-  SelectMcu(previewed, "ATMega64");
-  PreviewRequest request = RequestFor(previewed, "ATMega64");
-  request.UartTicked[1] = false;  // its section failed
-  TextSink expected;
-  GeneratePreview(request, previewed, expected, CodeStyle::AvrGcc);
-  EXPECT_EQ(Clipboard(), expected.Text);
+  EXPECT_EQ(Clipboard(),
+            "// USART set-up for the ATmega64 (avr-gcc -mmcu=atmega64), clock 7.3728 MHz\n"
+            "// USART0: 9600 Bps asked, 9600 Bps real, error 0.000%, 8N1, asynchronous, "
+            "normal speed\n"
+            "\n"
+            "#include <avr/io.h>\n"
+            "#include <avr/interrupt.h>\n"
+            "\n"
+            "#if defined(F_CPU) && F_CPU != 7372800UL\n"
+            "#error \"this USART set-up is for a 7.3728 MHz clock (F_CPU 7372800UL)\"\n"
+            "#endif\n"
+            "\n"
+            "void usart0_init(void)\n"
+            "{\n"
+            "    UCSR0B = 0x00; /* receiver and transmitter off while it changes */\n"
+            "    UCSR0A = 0x00;\n"
+            "    UCSR0C = (1 << UCSZ01) | (1 << UCSZ00); /* 0x06 */\n"
+            "    UBRR0H = 0x00;\n"
+            "    UBRR0L = 0x2F; /* UBRR 47 */\n"
+            "    UCSR0B = 0x00;\n"
+            "}\n");
   EXPECT_EQ(Clipboard().find("UBRR1L"), std::string::npos);
   EXPECT_EQ(Snapshot(), before);
+}
+
+// The MCU box takes any text: one that names no device of the table keeps the
+// pane's code with avr-libc's includes.
+TEST_F(AvrGccCopyTest, AnMcuOfNoDeviceCopiesThePanesCodeWithTheIncludes) {
+  Of(form.ComboBox3).Type("MyBoard");
+  Preview();
+  EXPECT_TRUE(CopyFromMenu().empty());
+  std::vector<std::string> lines = kExample1;
+  lines[2] = "//MCU系统的处理器为：    MyBoard";
+  lines.insert(lines.begin() + 6, {"#include <avr/io.h>", "#include <avr/interrupt.h>"});
+  EXPECT_EQ(Clipboard(), Joined(lines) + "\n");
+}
+
+// A device typed into the box is a one-USART MCU to the window: its channel 0
+// is the device's first USART, without the record's URSEL where no address
+// is shared.
+TEST_F(AvrGccCopyTest, ADeviceTypedIntoTheMcuBoxGetsItsFirstUsart) {
+  Of(form.ComboBox3).Type("atmega32u4");
+  Preview();
+  EXPECT_TRUE(CopyFromMenu().empty());
+  EXPECT_NE(Clipboard().find("// USART set-up for the ATmega32U4 (avr-gcc -mmcu=atmega32u4)"),
+            std::string::npos)
+      << Clipboard();
+  EXPECT_NE(
+      Clipboard().find("\nvoid usart1_init(void)\n{\n"
+                       "    UCSR1B = 0x00; /* receiver and transmitter off while it changes */\n"
+                       "    UCSR1A = 0x00;\n"
+                       "    UCSR1C = (1 << UCSZ11) | (1 << UCSZ10); /* 0x06 */\n"
+                       "    UBRR1H = 0x00;\n"
+                       "    UBRR1L = 0x2F; /* UBRR 47 */\n"),
+      std::string::npos)
+      << Clipboard();
+}
+
+// The pane writes any UBRR; the device's code only one its 12 bits hold.
+TEST_F(AvrGccCopyTest, AUbrrBeyondTwelveBitsIsAnErrorBoxAndNoCopy) {
+  Of(form.ComboBox1).Type("50");  // 7.3728e6 / 16 / 50 - 1 = 9215
+  Preview();
+  ASSERT_TRUE(form.CopyAvrGcc->Enabled());
+  EXPECT_EQ(CopyFromMenu(), std::vector<std::string>{
+                                "atmega16 USART 0: UBRR 9215 does not fit 12 bits, 0 to 4095."});
+  EXPECT_EQ(Clipboard(), kBefore);
 }
 
 }  // namespace

@@ -29,16 +29,30 @@ inline const std::vector<std::string> kExample1{
     "}",
 };
 
-// The same choices in avr-gcc form, as the copy puts them on the clipboard:
-// the includes after the header, and every line ended.
-inline const std::string kExample1AvrGcc = [] {
-  std::vector<std::string> lines(kExample1.begin(), kExample1.begin() + 6);
-  lines.insert(lines.end(), {"#include <avr/io.h>", "#include <avr/interrupt.h>"});
-  lines.insert(lines.end(), kExample1.begin() + 6, kExample1.end());
-  std::string text;
-  for (const std::string& line : lines) text += line + '\n';
-  return text;
-}();
+// The same choices as the avr-gcc copy puts them on the clipboard: the
+// ATmega16's code, its register bits as its data sheet places them
+// (URSEL bit 7 of UCSRC, UCSZ1:0 bits 2 and 1), UBRR 7.3728e6 / 16 / 9600 - 1
+// = 47 = 0x2F.
+inline const std::string kExample1AvrGcc =
+    "// USART set-up for the ATmega16 (avr-gcc -mmcu=atmega16), clock 7.3728 MHz\n"
+    "// USART: 9600 Bps asked, 9600 Bps real, error 0.000%, 8N1, asynchronous, normal speed\n"
+    "\n"
+    "#include <avr/io.h>\n"
+    "#include <avr/interrupt.h>\n"
+    "\n"
+    "#if defined(F_CPU) && F_CPU != 7372800UL\n"
+    "#error \"this USART set-up is for a 7.3728 MHz clock (F_CPU 7372800UL)\"\n"
+    "#endif\n"
+    "\n"
+    "void usart_init(void)\n"
+    "{\n"
+    "    UCSRB = 0x00; /* receiver and transmitter off while it changes */\n"
+    "    UCSRA = 0x00;\n"
+    "    UCSRC = (1 << URSEL) | (1 << UCSZ1) | (1 << UCSZ0); /* 0x86 */\n"
+    "    UBRRH = 0x00; /* URSEL clear: UBRRH, not UCSRC */\n"
+    "    UBRRL = 0x2F; /* UBRR 47 */\n"
+    "    UCSRB = 0x00;\n"
+    "}\n";
 
 // The lines as one text, joined by newlines, as the pane's plain text reads.
 inline std::string Joined(const std::vector<std::string>& lines) {
