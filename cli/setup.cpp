@@ -109,7 +109,7 @@ UsartSetup ParseSetup(std::string_view text) {
     throw Failure("rate " + Quoted(rate) + " is out of range (1 to 2147483647 Bd)");
   setup.Rate = digits;
 
-  std::optional<std::string_view> speed, sync;
+  std::optional<std::string> speed, sync;
   for (std::size_t i = 1; i < items.size(); ++i) {
     const std::string_view item = items[i];
     const std::string option = Lower(item);
@@ -119,14 +119,14 @@ UsartSetup ParseSetup(std::string_view text) {
     } else if (option == "auto" || option == "normal" || option == "u2x") {
       if (speed && *speed != option)
         throw Failure(Quoted(*speed) + " and " + Quoted(option) + " contradict each other");
-      speed = item;
+      speed = option;
       setup.Speed = option == "auto"     ? UsartSpeed::Auto
                     : option == "normal" ? UsartSpeed::Normal
                                          : UsartSpeed::Double;
     } else if (option == "sync-rising" || option == "sync-falling") {
       if (sync && *sync != option)
         throw Failure(Quoted(*sync) + " and " + Quoted(option) + " contradict each other");
-      sync = item;
+      sync = option;
       setup.Mode =
           option == "sync-rising" ? UsartMode::SynchronousRising : UsartMode::SynchronousFalling;
     } else if (option == "rx") {
