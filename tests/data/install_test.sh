@@ -30,6 +30,8 @@ case $check in
   layout)
     expected=(
       bin/$program
+      bin/usartgen
+      share/man/man1/usartgen.1.gz
       "$desktop"
       share/icons/hicolor/128x128/apps/$id.png
       share/icons/hicolor/16x16/apps/$id.png
@@ -49,6 +51,11 @@ case $check in
     [[ -z $leftover ]] || fail "empty folders installed: $leftover"
 
     [[ -x bin/$program ]] || fail "bin/$program is not executable"
+    # usartgen's man page is help2man's, with a section per command.
+    for command in mcus code check table; do
+      zcat share/man/man1/usartgen.1.gz | grep -qx ".SS \"usartgen $command\"" ||
+        fail "the man page has no section for usartgen $command"
+    done
     file -b bin/$program | grep -q '^ELF .* executable' || fail "bin/$program is not a program"
     for size in 16 32 48 64 128 256; do
       png=share/icons/hicolor/${size}x${size}/apps/$id.png

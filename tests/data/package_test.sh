@@ -70,10 +70,12 @@ hash -r
 [[ $(command -v "$package") == /usr/bin/$package ]] ||
   fail "$package is not on PATH: $(command -v "$package")"
 mapfile -t files < <(dpkg-query -L "$package" | while read -r f; do [[ -d $f ]] || echo "$f"; done)
-for f in /usr/bin/$package /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
+for f in /usr/bin/$package /usr/bin/usartgen /usr/share/man/man1/usartgen.1.gz \
+  /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/doc/$package/copyright; do
   [[ " ${files[*]} " == *" $f "* && -f $f ]] || fail "the package did not install $f"
 done
+[[ $(usartgen --version) == "usartgen 1.0.0" ]] || fail "usartgen --version: $(usartgen --version 2>&1)"
 
 # Start it from PATH on a display of its own, with no window manager.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

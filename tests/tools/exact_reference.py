@@ -689,6 +689,53 @@ def check_baud_separator_rows():
                f"{error}, {verdict_name(check.verdict)}}},")
 
 
+# usartgen check, USART 0: name, clock (MHz text), baud, data bits, parity
+# letter, speed option. A crystal of check_baud_crystal puts the error on a
+# receiver limit or one past it.
+def _edge(t, divisor):
+    return check_baud_crystal(t, divisor)
+
+
+CLI_CHECKS = [
+    ("16 MHz 9600 normal: good", "16", 9600, 8, "N", "normal"),
+    ("16 MHz 115200 normal: marginal", "16", 115200, 8, "N", "normal"),
+    ("16 MHz 115200 auto: double speed, marginal", "16", 115200, 8, "N", "auto"),
+    ("16 MHz 230400 normal: bad", "16", 230400, 8, "N", "normal"),
+    ("8 MHz 115200 u2x: marginal", "8", 115200, 8, "N", "u2x"),
+    ("7.3728 MHz 115200 auto: good", "7.3728", 115200, 8, "N", "auto"),
+    ("8N1 normal at +2.000 %", _edge(2000, 2), 100000, 8, "N", "normal"),
+    ("8N1 normal at +2.001 %", _edge(2001, 2), 100000, 8, "N", "normal"),
+    ("8N1 normal at -2.000 %", _edge(-2000, 2), 100000, 8, "N", "normal"),
+    ("8N1 normal at -2.001 %", _edge(-2001, 2), 100000, 8, "N", "normal"),
+    ("8N1 normal at +4.580 %", _edge(4580, 2), 100000, 8, "N", "normal"),
+    ("8N1 normal at +4.581 %", _edge(4581, 2), 100000, 8, "N", "normal"),
+    ("8N1 normal at -4.540 %", _edge(-4540, 2), 100000, 8, "N", "normal"),
+    ("8N1 normal at -4.541 %", _edge(-4541, 2), 100000, 8, "N", "normal"),
+    ("8E1 u2x at +1.500 %", _edge(1500, 1), 100000, 8, "E", "u2x"),
+    ("8E1 u2x at +1.501 %", _edge(1501, 1), 100000, 8, "E", "u2x"),
+    ("8E1 u2x at +3.530 %", _edge(3530, 1), 100000, 8, "E", "u2x"),
+    ("8E1 u2x at +3.531 %", _edge(3531, 1), 100000, 8, "E", "u2x"),
+]
+
+
+def cli_check_rows():
+    parity_index = {"N": 0, "E": 2, "O": 3}
+    for name, crystal, baud, bits, parity, option in CLI_CHECKS:
+        size = bits - 5
+        divisor = 1 if option == "u2x" else 2
+        check = check_baud(crystal, baud, divisor, size, parity_index[parity])
+        if option == "auto" and check.better:
+            divisor, check = 1, check_one_speed(crystal, baud, 1, size, parity_index[parity])
+        text, _ = graded(check)
+        verdict = check.verdict
+        exits = [0 if verdict == "Good" else 1,
+                 0 if verdict in ("Good", "Marginal") else 1]
+        setup = f"0:{baud},{bits}{parity}1,{option}"
+        yield (f"{{{cpp_string(name)}, {cpp_string(crystal + 'MHz')}, {cpp_string(setup)}, "
+               f"{cpp_string('u2x' if divisor == 1 else 'normal')}, {check.result[1]}, "
+               f"{cpp_string(text)}, {cpp_string(verdict.lower())}, {exits[0]}, {exits[1]}}},")
+
+
 def cpp_text(parts):
     """A C++ std::string expression for a text given as parts: str (UTF-8),
     bytes as typed, or (count, character) for a run of one character."""
@@ -884,6 +931,9 @@ GOLDEN_TABLES = {
     "check_baud_other_speed.inc": ("CheckBaud, no parity: name, crystal, baud, speed, size, "
                                    "verdict, error, other speed, its verdict, UBRR and error "
                                    "text, whether it is better", check_baud_other_speed_rows),
+    "cli_check.inc": ("usartgen check on an atmega328p: name, clock, setup, speed, UBRR, "
+                      "error text, verdict, exit status at the recommended and the maximum "
+                      "limit", cli_check_rows),
     "check_baud_separators.inc": ("CheckBaud, 8N1 at normal speed: decimal symbol, crystal, baud, "
                                   "error text, error, verdict", check_baud_separator_rows),
 }
