@@ -162,11 +162,10 @@ TEST(UsartgenPane, IsForTheWindowsFiveOnly) {
 }
 
 // --- code --style avr-gcc ------------------------------------------------------
-// DEVICE_CODE: these need the device code generator (preview/device_code.cpp);
-// they assert only what its interface promises: the device's register and
-// vector names.
+// The generator's own text is tested beside it (tests/preview); here, that
+// the command line hands it each device's USARTs.
 
-TEST(UsartgenAvrGcc, DEVICE_CODE_WritesEachDevicesNames) {
+TEST(UsartgenAvrGcc, WritesEachDevicesNames) {
   struct Row {
     Args usarts;
     std::string mcu;
@@ -194,7 +193,7 @@ TEST(UsartgenAvrGcc, DEVICE_CODE_WritesEachDevicesNames) {
   }
 }
 
-TEST(UsartgenAvrGcc, DEVICE_CODE_IsTheDefaultStyleAndGoesToTheFile) {
+TEST(UsartgenAvrGcc, IsTheDefaultStyleAndGoesToTheFile) {
   const Scratch scratch;
   const fs::path file = scratch.Path() / "uart.c";
   const ProgramRun run = Usartgen({"code", "--mcu", "atmega162", "--clock", "7.3728MHz", "--usart",
