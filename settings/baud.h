@@ -15,6 +15,8 @@ struct BaudResult {
   std::string ErrorText;  // FixedText(error %, 2, 3): "-3.549"
   // The value ErrorText shows, in thousandths of a percent: -3549.
   std::int64_t ErrorThousandths = 0;
+
+  bool operator==(const BaudResult&) const = default;
 };
 
 // UBRR = f / 8 / SpeedDivisor / baud - 1 in 80-bit extended arithmetic, step

@@ -42,6 +42,8 @@ struct OtherSpeedCheck {
   // Its verdict ranks higher (Good over Marginal over Bad), or it is the same
   // verdict with a smaller error. Never for OutOfRange or Failed.
   bool Better = false;
+
+  bool operator==(const OtherSpeedCheck&) const = default;
 };
 
 struct BaudCheck {
@@ -59,6 +61,8 @@ struct BaudCheck {
   // (ComputeSynchronousUbrr), or its failure's message.
   std::optional<std::int32_t> SynchronousUbrr;
   std::string SynchronousFailure;
+
+  bool operator==(const BaudCheck&) const = default;
 };
 
 // Runs ComputeBaud on a copy, so the record (Ubrr included) stays as it is;
