@@ -30,8 +30,12 @@ std::string ReadAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// What the Linux build writes. Its numbers by the data sheet's formulas:
+// 16 MHz / (8 x 17) = 117647 Bd, +2.124 %; 7.3728 MHz / (16 x 48) = 9600 Bd
+// and / (8 x 24) = 38400 Bd; 16 MHz / (16 x 104) = 9615 Bd, / (16 x 4) =
+// 250000 Bd.
 const char kAtmega328p[] =
-    R"(// USART set-up for the ATmega328P (avr-gcc -mmcu=atmega328p), clock 16 MHz
+    R"text(// USART set-up for the ATmega328P (avr-gcc -mmcu=atmega328p), clock 16 MHz
 // USART0: 115200 Bps asked, 117647 Bps real, error 2.124%, 8N1, asynchronous, double speed
 
 #include <avr/io.h>
@@ -41,23 +45,24 @@ const char kAtmega328p[] =
 #error "this USART set-up is for a 16 MHz clock (F_CPU 16000000UL)"
 #endif
 
-    void
-    usart0_init(void) {
-  UCSR0B = 0x00;                          /* receiver and transmitter off while it changes */
-  UCSR0A = (1 << U2X0);                   /* 0x02 */
-  UCSR0C = (1 << UCSZ01) | (1 << UCSZ00); /* 0x06 */
-  UBRR0H = 0x00;
-  UBRR0L = 0x10;                                        /* UBRR 16 */
-  UCSR0B = (1 << RXCIE0) | (1 << RXEN0) | (1 << TXEN0); /* 0x98 */
+void usart0_init(void)
+{
+    UCSR0B = 0x00; /* receiver and transmitter off while it changes */
+    UCSR0A = (1 << U2X0); /* 0x02 */
+    UCSR0C = (1 << UCSZ01) | (1 << UCSZ00); /* 0x06 */
+    UBRR0H = 0x00;
+    UBRR0L = 0x10; /* UBRR 16 */
+    UCSR0B = (1 << RXCIE0) | (1 << RXEN0) | (1 << TXEN0); /* 0x98 */
 }
 
 ISR(USART_RX_vect)
 {
     /* a character has arrived in UDR0 */
 }
-)";
+)text";
 
-const char kAtmega162[] = R"(// USART set-up for the ATmega162 (avr-gcc -mmcu=atmega162), clock 7.3728 MHz
+const char kAtmega162[] =
+    R"text(// USART set-up for the ATmega162 (avr-gcc -mmcu=atmega162), clock 7.3728 MHz
 // USART0: 9600 Bps asked, 9600 Bps real, error 0.000%, 7E2, asynchronous, normal speed
 // USART1: 38400 Bps asked, 38400 Bps real, error 0.000%, 8N1, asynchronous, double speed
 
@@ -70,32 +75,36 @@ const char kAtmega162[] = R"(// USART set-up for the ATmega162 (avr-gcc -mmcu=at
 
 void usart0_init(void)
 {
-  UCSR0B = 0x00; /* receiver and transmitter off while it changes */
-  UCSR0A = 0x00;
-  UCSR0C = (1 << URSEL0) | (1 << UPM01) | (1 << USBS0) | (1 << UCSZ01); /* 0xAC */
-  UBRR0H = 0x00;                                        /* URSEL0 clear: UBRR0H, not UCSR0C */
-  UBRR0L = 0x2F;                                        /* UBRR 47 */
-  UCSR0B = (1 << RXCIE0) | (1 << RXEN0) | (1 << TXEN0); /* 0x98 */
+    UCSR0B = 0x00; /* receiver and transmitter off while it changes */
+    UCSR0A = 0x00;
+    UCSR0C = (1 << URSEL0) | (1 << UPM01) | (1 << USBS0) | (1 << UCSZ01); /* 0xAC */
+    UBRR0H = 0x00; /* URSEL0 clear: UBRR0H, not UCSR0C */
+    UBRR0L = 0x2F; /* UBRR 47 */
+    UCSR0B = (1 << RXCIE0) | (1 << RXEN0) | (1 << TXEN0); /* 0x98 */
 }
 
-void usart1_init(void) {
-  UCSR1B = 0x00;        /* receiver and transmitter off while it changes */
-  UCSR1A = (1 << U2X1); /* 0x02 */
-  UCSR1C = (1 << URSEL1) | (1 << UCSZ11) | (1 << UCSZ10); /* 0x86 */
-  UBRR1H = 0x00;                                          /* URSEL1 clear: UBRR1H, not UCSR1C */
-  UBRR1L = 0x17;                                          /* UBRR 23 */
-  UCSR1B = (1 << UDRIE1) | (1 << TXEN1);                  /* 0x28 */
+void usart1_init(void)
+{
+    UCSR1B = 0x00; /* receiver and transmitter off while it changes */
+    UCSR1A = (1 << U2X1); /* 0x02 */
+    UCSR1C = (1 << URSEL1) | (1 << UCSZ11) | (1 << UCSZ10); /* 0x86 */
+    UBRR1H = 0x00; /* URSEL1 clear: UBRR1H, not UCSR1C */
+    UBRR1L = 0x17; /* UBRR 23 */
+    UCSR1B = (1 << UDRIE1) | (1 << TXEN1); /* 0x28 */
 }
 
-ISR(USART0_RXC_vect) { /* a character has arrived in UDR0 */ }
+ISR(USART0_RXC_vect)
+{
+    /* a character has arrived in UDR0 */
+}
 
 ISR(USART1_UDRE_vect)
 {
     /* UDR1 is empty: write the next character, or clear UDRIE1 */
 }
-)";
+)text";
 
-const char kAtmega2560Check[] = R"(atmega2560 at 16 MHz
+const char kAtmega2560Check[] = R"text(atmega2560 at 16 MHz
 USART0: 115200 Bd, 8N1, asynchronous, double speed (U2X)
   UBRR         16
   real rate    117647 Bd
@@ -125,7 +134,7 @@ USART3: 230400 Bd, 8N1, asynchronous, normal speed
   maximum      -4.540 % to +4.580 %
   verdict      bad: beyond the maximum error; double speed (U2X) does better: UBRR 8, -3.549 %, marginal
 USART0, USART3 are beyond the recommended error
-)";
+)text";
 
 const char kWarning328p[] =
     "usartgen: warning: USART0 at 115200 Bd, 8N1, double speed (U2X): the error 2.124 % is "
