@@ -4,6 +4,11 @@
 
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
@@ -33,10 +39,16 @@ void WriteFile(const std::string& path, const std::string& text) {
   const bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
   const int error = errno;
   const bool closed = file ? std::fclose(file) == 0 : close(fd) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int cause = written && closed ? errno : error;
+  if (!written || !closed) {
     std::remove(temporary.c_str());
-    throw Failure("-o " + path + ": " + std::strerror(cause));
+    throw Failure("-o " + path + ": " + std::strerror(error));
+  }
+  // std::filesystem's rename replaces the file on Windows too.
+  std::error_code renamed;
+  std::filesystem::rename(temporary, target, renamed);
+  if (renamed) {
+    std::remove(temporary.c_str());
+    throw Failure("-o " + path + ": " + renamed.message());
   }
 }
 
@@ -57,6 +69,12 @@ const char* const kSetupHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The bytes the Linux build writes, LF line ends included, as -o writes
+  // them on either system.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   CLI::App app{"USART set-up and init code for every classic-USART AVR of avr-libc " +
                    std::string(devices::AvrLibcVersion()) +
                    ", with the baud rate's real value, error and the receiver's verdict.",

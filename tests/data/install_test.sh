@@ -11,6 +11,8 @@ trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 cd "$stage/usr"
 desktop=share/applications/$id.desktop
+# The package's imported target is written per build type.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 metainfo=share/metainfo/$id.metainfo.xml
 
 fail() {
@@ -42,6 +44,10 @@ case $check in
       share/icons/hicolor/scalable/apps/$id.svg
       "$metainfo"
       share/doc/$program/copyright
+      share/cmake/usartgen/usartgenConfig.cmake
+      share/cmake/usartgen/usartgenConfigVersion.cmake
+      share/cmake/usartgen/usartgenTargets.cmake
+      "share/cmake/usartgen/usartgenTargets-${build_type,,}.cmake"
     )
     diff -u <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) \
       <(find . -mindepth 1 ! -type d -printf '%P\n' | LC_ALL=C sort) ||

@@ -71,11 +71,28 @@ hash -r
   fail "$package is not on PATH: $(command -v "$package")"
 mapfile -t files < <(dpkg-query -L "$package" | while read -r f; do [[ -d $f ]] || echo "$f"; done)
 for f in /usr/bin/$package /usr/bin/usartgen /usr/share/man/man1/usartgen.1.gz \
+  /usr/share/cmake/usartgen/usartgenConfig.cmake \
   /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/doc/$package/copyright; do
   [[ " ${files[*]} " == *" $f "* && -f $f ]] || fail "the package did not install $f"
 done
 [[ $(usartgen --version) == "usartgen 1.0.0" ]] || fail "usartgen --version: $(usartgen --version 2>&1)"
+# CMake finds usartgen's package where Debian's CMake looks by itself.
+mkdir "$work/find"
+cat >"$work/find/CMakeLists.txt" <<'END'
+cmake_minimum_required(VERSION 3.25)
+project(find_usartgen LANGUAGES NONE)
+find_package(usartgen 1.0 REQUIRED)
+get_target_property(program usartgen::usartgen LOCATION)
+message(STATUS "usartgen at ${program}")
+if(NOT COMMAND usartgen_add_init)
+  message(FATAL_ERROR "no usartgen_add_init")
+endif()
+END
+cmake -S "$work/find" -B "$work/find/build" >"$work/find.log" 2>&1 ||
+  fail "find_package(usartgen): $(cat "$work/find.log")"
+grep -qx -- '-- usartgen at /usr/bin/usartgen' "$work/find.log" ||
+  fail "find_package(usartgen) found another program: $(cat "$work/find.log")"
 
 # Start it from PATH on a display of its own, with no window manager.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

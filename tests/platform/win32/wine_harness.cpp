@@ -152,6 +152,7 @@ namespace {
 // How a tool's run went; errors is its standard error when asked for.
 struct Outcome {
   bool Ok = false;
+  int Status = -1;                      // the exit status, when it exited
   std::string Output, Errors, Failure;  // Failure: "exit status 1", "killed after 60 s"...
 };
 
@@ -193,6 +194,11 @@ std::optional<std::string> Tool(const std::vector<std::string>& command, const s
   Outcome outcome = Traced(command, input, false);
   if (!outcome.Ok) return std::nullopt;
   return std::move(outcome.Output);
+}
+
+Ran Run(const std::vector<std::string>& command) {
+  Outcome outcome = Traced(command, {}, true);
+  return {outcome.Status, std::move(outcome.Output), std::move(outcome.Errors)};
 }
 
 std::string Checked(const std::vector<std::string>& command, const std::string& input) {
@@ -268,6 +274,7 @@ Outcome RunTool(const std::vector<std::string>& command, const std::string& inpu
     for (char buffer[4096]; std::size_t got = std::fread(buffer, 1, sizeof buffer, errors);)
       outcome.Errors.append(buffer, got);
   }
+  if (!timedOut && WIFEXITED(status)) outcome.Status = WEXITSTATUS(status);
   if (timedOut)
     outcome.Failure = "still running after " + std::to_string(kPatience / 1000) + " s";
   else if (WIFSIGNALED(status))

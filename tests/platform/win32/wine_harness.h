@@ -37,6 +37,14 @@ std::optional<std::string> Tool(const std::vector<std::string>& command,
 // the command, how it ended and the last lines it wrote.
 std::string Checked(const std::vector<std::string>& command, const std::string& input = {});
 
+// A program run to its end: its exit status (-1 when it did not exit or
+// outlived the patience), and its standard output and error byte for byte.
+struct Ran {
+  int Status = -1;
+  std::string Out, Err;
+};
+Ran Run(const std::vector<std::string>& command);
+
 // Polls condition until it holds; false when it still does not after
 // milliseconds.
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = kPatience);

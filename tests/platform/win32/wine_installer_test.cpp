@@ -63,6 +63,10 @@ TEST(WineInstaller, InstallsSilentlyStartsAndUninstallsSilently) {
   const fs::path folder = drive / "Program Files" / "usartcfg";
   const fs::path startMenu = drive / "ProgramData" / "Microsoft" / "Windows" / "Start Menu";
   EXPECT_TRUE(fs::exists(folder / "bin" / "usartcfg.exe"));
+  // The command line beside the window, which runs from there.
+  EXPECT_TRUE(fs::exists(folder / "bin" / "usartgen.exe"));
+  EXPECT_EQ(Tool({"wine", (folder / "bin" / "usartgen.exe").string(), "--version"}),
+            "usartgen 1.0.0\n");
   EXPECT_TRUE(fs::exists(folder / "Uninstall.exe"));
   EXPECT_TRUE(Holds(startMenu, "usartcfg.lnk"));
   // Wine's menu builder is off: the shortcut makes no desktop menu entry,
@@ -83,6 +87,7 @@ TEST(WineInstaller, InstallsSilentlyStartsAndUninstallsSilently) {
   // seen done when the program, the entry and the shortcut have gone.
   ASSERT_TRUE(Tool({"wine", (folder / "Uninstall.exe").string(), "/S"}));
   EXPECT_TRUE(WaitFor([&] { return !fs::exists(folder / "bin" / "usartcfg.exe"); }));
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(folder / "bin" / "usartgen.exe"); }));
   EXPECT_TRUE(WaitFor([&] { return !Tool({"wine", "reg", "query", kUninstallKey}); }));
   EXPECT_TRUE(WaitFor([&] { return !Holds(startMenu, "usartcfg.lnk"); }));
 
