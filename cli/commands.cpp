@@ -806,6 +806,7 @@ Output Diagnose(const Target& target, const std::string& seen, const std::string
 
   const std::string given = inputs.ClockMHz + " MHz";
   const auto mhz = [](double value) { return GeneralText(value, kFormat) + " MHz"; };
+  const auto implied = [](double value) { return FixedText(value, 0, 4, kFormat) + " MHz"; };
   std::string text = Heading(inputs) + UsartName(asked) + ": " + asked.Setup.Rate + " Bd, " +
                      FrameText(asked.Setup) + ", " + SpeedWords(asked.Check.Speed) + ", UBRR " +
                      DecimalText(asked.Check.Result->Ubrr) + "\n";
@@ -813,8 +814,8 @@ Output Diagnose(const Target& target, const std::string& seen, const std::string
           (d.TerminalWindow ? "as a terminal reads it (its receiver's window)"
                             : "to ±" + ToleranceText(*tolerance) + " (the bit time's last digit)") +
           "\n";
-  text += "implied clock: " + mhz(d.ImpliedClockMHz) + ", " + FixedText(d.Ratio, 0, 4, kFormat) +
-          " × the " + given + " given\n";
+  text += "implied clock: " + implied(d.ImpliedClockMHz) + ", " +
+          FixedText(d.Ratio, 0, 4, kFormat) + " × the " + given + " given\n";
   std::string cause;
   switch (d.Cause) {
     case ClockCause::Ckdiv8:
