@@ -61,6 +61,23 @@ void AddTarget(CLI::App& command, cli::Target& target) {
       ->type_name("FREQ");
 }
 
+// --clock-source and --peer, for check, table and code.
+void AddLink(CLI::App& command, cli::Target& target) {
+  command
+      .add_option("--clock-source", target.ClockSource,
+                  "this end's clock: crystal (±100 ppm, the default), resonator (±0.5 %), rc "
+                  "(the internal RC oscillator as the factory calibrates it, ±10 %), "
+                  "rc-calibrated (±1 %) or a tolerance: 2%, 0.5%, 50ppm")
+      ->type_name("SOURCE");
+  command
+      .add_option("--peer", target.Peer,
+                  "the other end: unknown (the default: the per-end verdict), exact, same (the "
+                  "same settings and clock source on another AVR), ft232r[:TOL] (±1666.667 ppm "
+                  "by default), atmega16u2 (16 MHz crystal, double speed) or RATE[:TOL] (Bd, as "
+                  "9600 or 10039.2; exact without TOL)")
+      ->type_name("PEER");
+}
+
 const char* const kSetupHelp =
     "N:BAUD[,FRAME][,OPTION]...: USART N at BAUD Bd; FRAME data bits 5-9, parity N/E/O, stop "
     "bits 1/2 (8N1); OPTIONs auto (the better speed, the default), normal, u2x, rx, tx, rxc, "
@@ -82,12 +99,15 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "usartgen " USARTGEN_VERSION);
   app.require_subcommand(1);
   app.footer(
-      "Exit status: 0 done; 1 check found a USART beyond its limit; 2 a bad input, nothing "
+      "Exit status: 0 done; 1 check found a USART beyond its limit or a link that can fail; 2 "
+      "a bad input, nothing "
       "written.\n\nExamples:\n"
       "  usartgen mcus\n"
       "  usartgen code --mcu atmega328p --clock 16MHz --usart 0:115200,8N1,rx,tx,rxc -o uart.c\n"
       "  usartgen check --mcu atmega2560 --clock 16MHz --usart 0:115200 --usart 1:9600,7E2\n"
-      "  usartgen table --mcu ATmega16 --clock 7.3728MHz --usart 0:9600 --crystals\n\n"
+      "  usartgen check --mcu atmega328p --clock 16MHz --usart 0:115200,u2x --peer ft232r\n"
+      "  usartgen table --mcu ATmega16 --clock 7.3728MHz --usart 0:9600 --crystals\n"
+      "  usartgen diagnose --mcu atmega328p --clock 16MHz --usart 0:9600 --seen 1200\n\n"
       "'usartgen COMMAND --help' tells more about each command.");
 
   bool mcusJson = false;
@@ -110,13 +130,17 @@ int main(int argc, char** argv) {
                   "pane, byte for byte: ATMega8, 16, 32, 64 and 128)")
       ->check(CLI::IsMember({"avr-gcc", "pane"}))
       ->type_name("STYLE");
+  AddLink(code, target);
   code.add_option("-o", output, "write to FILE, replaced only when all went well")
       ->type_name("FILE");
   code.footer(
-      "A rate beyond the frame's recommended error is still written, with a warning on "
-      "standard error.\n\nExamples:\n"
+      "A rate beyond the frame's recommended error, or with --peer a link that can fail, is "
+      "still written, with a warning on standard error; with --peer the comment block states "
+      "the assumptions and the link's margins.\n\nExamples:\n"
       "  usartgen code --mcu atmega328p --clock 16MHz --usart 0:115200,8N1,rx,tx,rxc\n"
       "  usartgen code --mcu atmega32u4 --clock 8MHz --usart 1:38400,8E1,u2x,rx,tx -o uart.c\n"
+      "  usartgen code --mcu atmega328p --clock 8MHz --usart 0:38400,u2x --clock-source "
+      "rc-calibrated --peer ft232r\n"
       "  usartgen code --mcu ATMega128 --clock 7.3728MHz --usart 1:9600,rx --style pane");
 
   CLI::App& check = *app.add_subcommand(
@@ -131,12 +155,19 @@ int main(int argc, char** argv) {
                   "recommended (the default) or maximum: what exit status 0 needs")
       ->check(CLI::IsMember({"recommended", "maximum"}))
       ->type_name("LIMIT");
+  AddLink(check, target);
   check.add_flag("--json", checkJson, "as JSON");
   check.footer(
       "Prints per USART UBRR, the real rate, the error, the frame's recommended and maximum "
       "receiver error and the verdict. Exit status 0 when every USART is within the limit, 1 "
-      "when one is not.\n\nExamples:\n"
+      "when one is not. With a --peer other than unknown the link is graded both ways, by "
+      "both ends' real rates and clock tolerances against the receiver's window (a peer that "
+      "is no AVR as a 16x oversampling receiver), and the link decides instead of --limit: "
+      "exit status 1 where it can fail.\n\nExamples:\n"
       "  usartgen check --mcu atmega328p --clock 16MHz --usart 0:115200,normal\n"
+      "  usartgen check --mcu atmega328p --clock 16MHz --usart 0:115200,u2x --peer ft232r\n"
+      "  usartgen check --mcu atmega8 --clock 1MHz --usart 0:4800,u2x --clock-source 3% --peer "
+      "same\n"
       "  usartgen check --mcu atmega328p --clock 16MHz --usart 0:115200 --limit maximum --json");
 
   CLI::App& table = *app.add_subcommand(
@@ -147,13 +178,40 @@ int main(int argc, char** argv) {
       ->allow_extra_args(false)
       ->type_name("SETUP");
   table.add_flag("--crystals", crystals, "every crystal of the list against the rates too");
+  AddLink(table, target);
   table.add_option("--format", format, "text (the default), tsv or json")
       ->check(CLI::IsMember({"text", "tsv", "json"}))
       ->type_name("FORMAT");
   table.footer(
       "Examples:\n"
       "  usartgen table --mcu atmega328p --clock 16MHz --usart 0:250000\n"
-      "  usartgen table --mcu atmega8 --clock 8MHz --usart 0:9600,8E1 --crystals --format tsv");
+      "  usartgen table --mcu atmega8 --clock 8MHz --usart 0:9600,8E1 --crystals --format tsv\n"
+      "  usartgen table --mcu atmega328p --clock 8MHz --usart 0:38400 --clock-source rc --peer "
+      "ft232r");
+
+  std::string seen, seenBit;
+  CLI::App& diagnose = *app.add_subcommand(
+      "diagnose", "a wrong clock's likely cause, from the rate a terminal reads the text at");
+  AddTarget(diagnose, target);
+  diagnose.add_option("--usart", target.Usarts, "the USART's SETUP, as the code was built")
+      ->required()
+      ->allow_extra_args(false)
+      ->type_name("SETUP");
+  diagnose
+      .add_option("--seen", seen,
+                  "the rate at which a terminal reads the device's text correctly, Bd")
+      ->type_name("RATE");
+  diagnose
+      .add_option("--seen-bit", seenBit,
+                  "or a scope's bit time, read to half its last digit: 104.2us, 0.1042ms")
+      ->type_name("TIME");
+  diagnose.footer(
+      "Prints the clock the device really runs at and the likely cause, the first that fits: "
+      "the CKDIV8 fuse (not on the ATmega8, 16, 32, 64 and 128), the factory internal RC "
+      "oscillator instead of the crystal, double speed (U2X) on one side only, another "
+      "crystal of the list, or none of these with the ratio alone.\n\nExamples:\n"
+      "  usartgen diagnose --mcu atmega328p --clock 16MHz --usart 0:9600 --seen 1200\n"
+      "  usartgen diagnose --mcu atmega8 --clock 16MHz --usart 0:9600 --seen-bit 112.8us");
 
   try {
     app.parse(argc, argv);
@@ -171,8 +229,10 @@ int main(int argc, char** argv) {
       result = cli::Code(target, style);
     else if (check.parsed())
       result = cli::Check(target, limit, checkJson);
-    else
+    else if (table.parsed())
       result = cli::Table(target, crystals, format);
+    else
+      result = cli::Diagnose(target, seen, seenBit);
     if (!output.empty())
       WriteFile(output, result.Out);
     else

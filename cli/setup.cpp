@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstddef>
 #include <optional>
@@ -88,7 +89,127 @@ std::size_t Distance(std::string_view text, std::string_view name) {
   return d[text.size()][name.size()];
 }
 
+// Whole digits with an optional "." and more digits: "2", "0.5".
+bool DecimalNumber(std::string_view text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return AllDigits(text);
+  return AllDigits(text.substr(0, point)) && AllDigits(text.substr(point + 1));
+}
+
+const char* const kClockSourceList =
+    "crystal, resonator, rc, rc-calibrated, or a tolerance such as 2% or 50ppm";
+const char* const kPeerList = "unknown, exact, same, ft232r[:TOL], atmega16u2 or RATE[:TOL]";
+
 }  // namespace
+
+std::int64_t ParseTolerance(std::string_view text) {
+  const std::string lower = Lower(text);
+  const std::size_t end = lower.find_first_not_of("0123456789.");
+  const std::string number = lower.substr(0, end);
+  const std::string unit = end == std::string::npos ? "" : lower.substr(end);
+  // Decimal places from the unit to parts per billion.
+  const int places = unit == "%" ? 7 : unit == "ppm" ? 3 : -1;
+  if (places < 0 || !DecimalNumber(number))
+    throw Failure("tolerance " + Quoted(text) +
+                  " is not a tolerance: write it as 2%, 0.5% or 50ppm");
+  const std::size_t point = number.find('.');
+  const std::string_view whole = StripZeros(std::string_view(number).substr(0, point));
+  std::string fraction = point == std::string::npos ? "" : number.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (fraction.size() > static_cast<std::size_t>(places))
+    throw Failure("tolerance " + Quoted(text) + " is finer than 1 ppb");
+  // 100% is 10^9 ppb: ten digits or more are out of range before they overflow.
+  if (whole.size() + static_cast<std::size_t>(places) > 10)
+    throw Failure("tolerance " + Quoted(text) + " is out of range (0 up to, not including, 100%)");
+  fraction.resize(static_cast<std::size_t>(places), '0');
+  const std::int64_t ppb = std::stoll(std::string(whole) + fraction);
+  if (ppb >= 1000000000)
+    throw Failure("tolerance " + Quoted(text) + " is out of range (0 up to, not including, 100%)");
+  return ppb;
+}
+
+ClockSource ParseClockSource(std::string_view text) {
+  const std::string name = Lower(text);
+  if (name == "crystal") return ClockSourceOf(ClockSourceKind::Crystal);
+  if (name == "resonator") return ClockSourceOf(ClockSourceKind::CeramicResonator);
+  if (name == "rc") return ClockSourceOf(ClockSourceKind::FactoryRc);
+  if (name == "rc-calibrated") return ClockSourceOf(ClockSourceKind::CalibratedRc);
+  if (!name.empty() && (std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '.'))
+    return ClockSourceOf(ClockSourceKind::Given, ParseTolerance(text));
+  throw Failure("unknown clock source " + Quoted(text) + " (the choices: " + kClockSourceList +
+                ")");
+}
+
+double ParseRate(std::string_view text) {
+  const std::size_t point = text.find('.');
+  if (!DecimalNumber(text) || point == 0 || point + 1 == text.size())
+    throw Failure("rate " + Quoted(text) + " is not a rate in Bd: write it as 9600 or 10039.2");
+  double rate = 0;
+  std::from_chars(text.data(), text.data() + text.size(), rate);
+  if (!(rate > 0)) throw Failure("rate " + Quoted(text) + " is not above 0 Bd");
+  if (rate > INT_MAX)
+    throw Failure("rate " + Quoted(text) + " is out of range (up to 2147483647 Bd)");
+  return rate;
+}
+
+BitTimeReading ParseBitTime(std::string_view text) {
+  const std::string lower = Lower(text);
+  const std::size_t end = lower.find_first_not_of("0123456789.");
+  const std::string number = lower.substr(0, end);
+  const std::string unit = end == std::string::npos ? "" : lower.substr(end);
+  const int exponent = unit == "s"                    ? 0
+                       : unit == "ms"                 ? 3
+                       : unit == "us" || unit == "µs" ? 6
+                       : unit == "ns"                 ? 9
+                                                      : -1;
+  const std::size_t point = number.find('.');
+  if (exponent < 0 || !DecimalNumber(number) || point == 0 || point + 1 == number.size())
+    throw Failure("bit time " + Quoted(text) + " is not a time: write it as 104.2us or 0.1042ms");
+  // The digits N and their decimal places f: the time is N x 10^-f units.
+  const std::string_view digits = StripZeros(
+      point == std::string::npos ? number : number.substr(0, point) + number.substr(point + 1));
+  const int places = point == std::string::npos ? 0 : static_cast<int>(number.size() - point - 1);
+  if (digits == "0") throw Failure("bit time " + Quoted(text) + " is not above 0");
+  if (digits.size() > 15) throw Failure("bit time " + Quoted(text) + " has more than 15 digits");
+  const std::int64_t n = std::stoll(std::string(digits));
+  double scale = 1;
+  for (int i = 0; i < places + exponent; ++i) scale *= 10;
+  BitTimeReading reading;
+  reading.Rate = scale / static_cast<double>(n);
+  if (!(reading.Rate <= INT_MAX))
+    throw Failure("bit time " + Quoted(text) + " is too short (above 2147483647 Bd)");
+  // Half a unit of N: 1 / (2N), in ppb rounded up.
+  reading.TolerancePpb = (1000000000 + 2 * n - 1) / (2 * n);
+  return reading;
+}
+
+Peer ParsePeer(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  const std::string_view head = text.substr(0, colon);
+  const std::string name = Lower(head);
+  const bool hasTolerance = colon != std::string_view::npos;
+  const auto tolerance = [&]() -> std::optional<std::int64_t> {
+    if (!hasTolerance) return std::nullopt;
+    return ParseTolerance(text.substr(colon + 1));
+  };
+  if (name == "ft232r") return PeerOf(PeerKind::Ft232r, tolerance());
+  if (!name.empty() && (std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '.'))
+    return GivenRatePeer(ParseRate(head), tolerance().value_or(0));
+  PeerKind kind;
+  if (name == "unknown")
+    kind = PeerKind::Unknown;
+  else if (name == "exact")
+    kind = PeerKind::Exact;
+  else if (name == "same")
+    kind = PeerKind::SameAvr;
+  else if (name == "atmega16u2")
+    kind = PeerKind::Atmega16u2;
+  else
+    throw Failure("unknown other end " + Quoted(head) + " (the choices: " + kPeerList + ")");
+  if (hasTolerance)
+    throw Failure(Quoted(head) + " takes no tolerance; ft232r and a RATE do, as in ft232r:100ppm");
+  return PeerOf(kind);
+}
 
 UsartSetup ParseSetup(std::string_view text) {
   const std::size_t colon = text.find(':');

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "devices/device_table.h"
+#include "settings/link_budget.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 
@@ -42,6 +44,33 @@ std::string FrameText(const UsartSetup& setup);
 // A FREQ (16MHz, 7.3728MHz, 16M, 16000000, 16000kHz) as the crystal box's
 // text in MHz: "16", "7.3728". Positive, at most 100 MHz.
 std::string ClockMHzText(std::string_view text);
+
+// A clock tolerance in parts per billion: a decimal number with "%" or
+// "ppm" ("2%", "0.5%", "50ppm", "2.5ppm"), exact to the ppb, from 0 up to
+// (not including) 100%.
+std::int64_t ParseTolerance(std::string_view text);
+
+// --clock-source: crystal, resonator, rc (factory calibration), rc-calibrated
+// or a tolerance as ParseTolerance's. Any case.
+ClockSource ParseClockSource(std::string_view text);
+
+// A rate in Bd with an optional decimal fraction ("9600", "10039.2"), above
+// 0 and at most 2147483647, taken at the nearest double.
+double ParseRate(std::string_view text);
+
+// A scope's bit time ("104.2us", "0.1042ms"; units s, ms, us or µs, ns): its
+// rate, and the reading's tolerance, half a unit of its last digit (ppb,
+// rounded up): 104.2us is 9596.93 Bd +-479.847 ppm.
+struct BitTimeReading {
+  double Rate = 0;
+  std::int64_t TolerancePpb = 0;
+};
+BitTimeReading ParseBitTime(std::string_view text);
+
+// --peer: unknown, exact, same, ft232r[:TOL], atmega16u2 or RATE[:TOL], the
+// rate in Bd with an optional decimal fraction ("9600", "10039.2"), exact
+// without a tolerance. Any case.
+Peer ParsePeer(std::string_view text);
 
 // By -mmcu name or data-sheet spelling, any case. An unknown name's message
 // gives the nearest names.

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "settings/baud.h"
+#include "settings/extended.h"
 #include "settings/failure.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
@@ -123,7 +125,50 @@ struct Planned {
   const Usart* Port;
   UsartSettings Settings;
   BaudResult Baud;
+  std::optional<LinkCheck> Link;  // a peer was given
 };
+
+// "0.001" from 1, "-7.049" from -7049: thousandths with three decimals.
+std::string Thousandths(std::int64_t value) {
+  const std::string digits = std::to_string(value < 0 ? -value : value);
+  const std::string padded = std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
+  return (value < 0 ? "-" : "") + padded.substr(0, padded.size() - 3) + "." +
+         padded.substr(padded.size() - 3);
+}
+
+// "1666.667" from 1666667 thousandths, "100" from 100000: trailing zeros gone.
+std::string Trimmed(std::int64_t value, int decimals) {
+  std::string text = std::to_string(value);
+  text.insert(0,
+              text.size() <= static_cast<std::size_t>(decimals)
+                  ? static_cast<std::size_t>(decimals) + 1 - text.size()
+                  : 0,
+              '0');
+  text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+// The link's two comment lines: what it assumes, then how it does.
+void WriteLinkComment(std::string& out, const LinkCheck& link) {
+  out += "//   assumed: " + ClockSourceWords(link.Clock) + " here, " + PeerWords(link.Other) +
+         " at the other end";
+  if (link.Directions && ((*link.Directions)[0].AssumedSixteenTimes))
+    out += ", judged as a 16x oversampling receiver";
+  out += "\n";
+  switch (link.Verdict) {
+    case LinkVerdict::Works:
+    case LinkVerdict::CanFail:
+      out += std::string("//   link: ") +
+             (link.Verdict == LinkVerdict::Works ? "works" : "can fail") + ", worst-case margin " +
+             MarginText(link.Margin) + " (sending " + MarginText((*link.Directions)[0].Margin) +
+             ", receiving " + MarginText((*link.Directions)[1].Margin) + ")\n";
+      break;
+    default:
+      out += "//   link: not graded\n";
+  }
+}
 
 void WriteInit(std::string& out, const Planned& p) {
   const Usart& u = *p.Port;
@@ -150,7 +195,10 @@ void WriteHandler(std::string& out, std::string_view vector, const std::string& 
 
 }  // namespace
 
-std::string DeviceCode(const Device& device, const std::vector<UsartChoice>& usarts) {
+namespace {
+
+std::string WriteCode(const Device& device, const std::vector<UsartChoice>& usarts,
+                      const LinkAssumptions* link) {
   // Everything is checked and computed before a line is written.
   std::vector<Planned> planned;
   for (const UsartChoice& choice : usarts) {
@@ -166,7 +214,7 @@ std::string DeviceCode(const Device& device, const std::vector<UsartChoice>& usa
                     " MHz is not above zero");
     if (choice.Settings.CrystalMHz != usarts.front().Settings.CrystalMHz)
       throw Failure(S(device.Mcu) + ": the USARTs are given different clocks");
-    Planned p{usart, choice.Settings, {}};
+    Planned p{usart, choice.Settings, {}, std::nullopt};
     p.Settings.Ubrr[0] = 0;
     const auto outOfRange = [&](std::int32_t ubrr) {
       return Failure(S(device.Mcu) + " USART " + DecimalText(choice.Number) + ": UBRR " +
@@ -180,6 +228,16 @@ std::string DeviceCode(const Device& device, const std::vector<UsartChoice>& usa
       throw;
     }
     if (p.Baud.Ubrr < 0 || p.Baud.Ubrr > 4095) throw outOfRange(p.Baud.Ubrr);
+    if (link && link->Other.Kind != PeerKind::Unknown) {
+      p.Link = CheckLink(choice.Settings, 0, kPoint, link->Clock, link->Other);
+      const std::string peer =
+          S(device.Mcu) + " USART " + DecimalText(choice.Number) + ": the other end's ";
+      if (p.Link->Verdict == LinkVerdict::Failed)
+        throw Failure(peer + "calculation fails: " + p.Link->PeerCheck->FailureMessage);
+      if (p.Link->Verdict == LinkVerdict::OutOfRange)
+        throw Failure(peer + "UBRR " + DecimalText(p.Link->PeerCheck->Result->Ubrr) +
+                      " does not fit 12 bits, 0 to 4095");
+    }
     planned.push_back(p);
   }
 
@@ -193,10 +251,12 @@ std::string DeviceCode(const Device& device, const std::vector<UsartChoice>& usa
   const std::string clock = GeneralText(mhz, kPoint) + " MHz";
   const std::string hertz = std::to_string(std::llround(mhz * 1e6));
   out += ", clock " + clock + "\n";
-  for (const Planned& p : planned)
+  for (const Planned& p : planned) {
     out += "// " + UsartName(*p.Port) + ": " + DecimalText(p.Settings.BaudRate[0]) +
            " Bps asked, " + std::to_string(p.Baud.ActualBaud) + " Bps real, error " +
            p.Baud.ErrorText + "%, " + FrameText(p.Settings) + ", " + ModeText(p.Settings) + "\n";
+    if (p.Link) WriteLinkComment(out, *p.Link);
+  }
   out += "\n#include <avr/io.h>\n#include <avr/interrupt.h>\n\n";
   // The rates above hold for this clock only.
   out += "#if defined(F_CPU) && F_CPU != " + hertz + "UL\n";
@@ -217,4 +277,62 @@ std::string DeviceCode(const Device& device, const std::vector<UsartChoice>& usa
                    S(u.Udr) + " is empty: write the next character, or clear " + S(u.Udrie.Name));
   }
   return out;
+}
+
+}  // namespace
+
+std::string DeviceCode(const Device& device, const std::vector<UsartChoice>& usarts) {
+  return WriteCode(device, usarts, nullptr);
+}
+
+std::string DeviceCode(const Device& device, const std::vector<UsartChoice>& usarts,
+                       const LinkAssumptions& link) {
+  return WriteCode(device, usarts, &link);
+}
+
+std::string ToleranceText(std::int64_t ppb) {
+  // Hundredths of a percent from 0.1% up read better as a percentage.
+  if (ppb >= 1000000 && ppb % 100000 == 0) return Trimmed(ppb / 100000, 2) + "%";
+  return Trimmed(ppb, 3) + " ppm";
+}
+
+std::string MarginText(std::int64_t thousandths) {
+  return (thousandths >= 0 ? "+" : "") + Thousandths(thousandths) + "%";
+}
+
+std::string ClockSourceWords(const ClockSource& clock) {
+  const std::string tolerance = " (+-" + ToleranceText(clock.TolerancePpb) + ")";
+  switch (clock.Kind) {
+    case ClockSourceKind::Crystal:
+      return "a crystal" + tolerance;
+    case ClockSourceKind::CeramicResonator:
+      return "a ceramic resonator" + tolerance;
+    case ClockSourceKind::FactoryRc:
+      return "the internal RC oscillator as the factory calibrates it" + tolerance;
+    case ClockSourceKind::CalibratedRc:
+      return "the internal RC oscillator after its own calibration" + tolerance;
+    case ClockSourceKind::Given:
+      break;
+  }
+  return "a clock of +-" + ToleranceText(clock.TolerancePpb);
+}
+
+std::string PeerWords(const Peer& peer) {
+  switch (peer.Kind) {
+    case PeerKind::Unknown:
+      return "an unknown end";
+    case PeerKind::Exact:
+      return "the exact rate";
+    case PeerKind::SameAvr:
+      return "another AVR with the same settings and clock source";
+    case PeerKind::Ft232r:
+      return "an FT232R (+-" + ToleranceText(peer.TolerancePpb.value_or(kFt232rPpb)) + ")";
+    case PeerKind::Atmega16u2:
+      return "an ATmega16U2 at 16 MHz, double speed (+-" + ToleranceText(kCrystalPpb) + ")";
+    case PeerKind::GivenRate:
+      break;
+  }
+  const std::int64_t ppb = peer.TolerancePpb.value_or(0);
+  return "a rate of " + GeneralText(peer.Rate, kPoint) + " Bps" +
+         (ppb == 0 ? ", exact" : " (+-" + ToleranceText(ppb) + ")");
 }

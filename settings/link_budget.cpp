@@ -350,7 +350,10 @@ ClockDiagnosis DiagnoseClock(const McuClockFacts& facts, const UsartSettings& se
   };
 
   // A reading the given clock explains blames nothing.
-  if (fits(given, kCrystalPpb)) return result;
+  if (fits(given, kCrystalPpb)) {
+    result.GivenClockFits = true;
+    return result;
+  }
   if (facts.HasCkdiv8 && fits(given / Rational(8), kCrystalPpb))
     return found(ClockCause::Ckdiv8, given / Rational(8));
   const Rational factory = Rational::Exactly(facts.FactoryClockMHz) * Rational(1000000);

@@ -186,6 +186,8 @@ struct ClockDiagnosis {
   std::string CrystalText;  // OtherCrystal: the list's item, written with "."
   // No tolerance was given: the reading was taken as a terminal's.
   bool TerminalWindow = false;
+  // None because the given clock explains the reading, not because nothing does.
+  bool GivenClockFits = false;
 };
 
 // The given clock is settings.CrystalMHz, the set-up the channel's. A cause

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/device_table.h"
+#include "settings/link_budget.h"
 #include "settings/usart_settings.h"
 #include "tests/failure_text.h"
 
@@ -209,6 +210,33 @@ TEST(ChannelRecord, HoldsTheSetupAsTheWindowsBoxesWouldSetIt) {
     EXPECT_EQ(record.BaudRate[0], std::stoi(setup.Rate));
     EXPECT_EQ(record.CrystalMHz, std::stod(row.clock));
   }
+}
+
+TEST(ParseLinkOptions, ReadTolerancesClockSourcesPeersAndBitTimes) {
+  EXPECT_EQ(cli::ParseTolerance("2%"), 20000000);
+  EXPECT_EQ(cli::ParseTolerance("0.5%"), 5000000);
+  EXPECT_EQ(cli::ParseTolerance("50PPM"), 50000);
+  EXPECT_EQ(cli::ParseTolerance("2.5ppm"), 2500);
+  EXPECT_EQ(cli::ParseTolerance("99.9999999%"), 999999999);
+  EXPECT_EQ(cli::ParseClockSource("RC"), ClockSourceOf(ClockSourceKind::FactoryRc));
+  EXPECT_EQ(cli::ParseClockSource("resonator"), ClockSourceOf(ClockSourceKind::CeramicResonator));
+  EXPECT_EQ(cli::ParseClockSource("3%"), ClockSourceOf(ClockSourceKind::Given, 30000000));
+  EXPECT_EQ(cli::ParsePeer("ft232r"), PeerOf(PeerKind::Ft232r));
+  EXPECT_EQ(cli::ParsePeer("ft232r:100ppm"), PeerOf(PeerKind::Ft232r, 100000));
+  EXPECT_EQ(cli::ParsePeer("same"), PeerOf(PeerKind::SameAvr));
+  EXPECT_EQ(cli::ParsePeer("10039.2"), GivenRatePeer(10039.2, 0));
+  EXPECT_EQ(cli::ParsePeer("57000:0.5%"), GivenRatePeer(57000, 5000000));
+  // 104.2 us to 0.05 us: 1 / 2084 = 479.846 ppm, rounded up.
+  const cli::BitTimeReading reading = cli::ParseBitTime("104.2us");
+  EXPECT_DOUBLE_EQ(reading.Rate, 1e7 / 1042);
+  EXPECT_EQ(reading.TolerancePpb, 479847);
+  EXPECT_DOUBLE_EQ(cli::ParseBitTime("0.1042ms").Rate, 1e7 / 1042);
+  EXPECT_EQ(FailureText([] { cli::ParseTolerance("100.0%"); }),
+            "tolerance '100.0%' is out of range (0 up to, not including, 100%)");
+  EXPECT_EQ(FailureText([] { cli::ParseTolerance("12345678901ppm"); }),
+            "tolerance '12345678901ppm' is out of range (0 up to, not including, 100%)");
+  EXPECT_EQ(FailureText([] { cli::ParseBitTime("104.2"); }),
+            "bit time '104.2' is not a time: write it as 104.2us or 0.1042ms");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/cli/run_program.h"
@@ -349,6 +350,229 @@ TEST(UsartgenCheck, EveryUsartCountsAndJsonParsesBack) {
   EXPECT_EQ(doc["usarts"][2]["within_limit"], true);
 }
 
+// --- check --peer -----------------------------------------------------------------
+// Margins from tests/tools/link_reference.py (tests/settings/link_golden/
+// link_budgets.inc), in thousandths of a percent.
+
+TEST(UsartgenLink, ExitStatusOnEitherSideOfTheWindow) {
+  struct Row {
+    const char* name;  // the reference's
+    const char* clock;
+    const char* setup;
+    const char* source;  // empty: the default, a crystal
+    const char* peer;
+    int out, back, margin;
+    int status;
+  };
+  const Row rows[] = {
+      {"16 MHz U2X 115200 to an FT232R at +-100 ppm", "16MHz", "0:115200,u2x", "crystal",
+       "ft232r:100ppm", 2593, 2057, 2057, 0},
+      {"16 MHz U2X 115200 to an FT232R", "16MHz", "0:115200,u2x", "", "ft232r", 2433, 1903, 1903,
+       0},
+      {"16 MHz U2X 115200 to an ATmega16U2", "16MHz", "0:115200,u2x", "", "atmega16u2", 3876, 3876,
+       3876, 0},
+      {"two ATmega8 on their 1 MHz RC at 3%, 4800 U2X", "1MHz", "0:4800,u2x", "3%", "same", -2290,
+       -2290, -2290, 1},
+      {"8 MHz RC at 10%, 38400 U2X, to an FT232R at +-100 ppm", "8MHz", "0:38400,u2x", "rc",
+       "FT232R:100ppm", -5613, -7049, -7049, 1},
+      {"8 MHz RC at 2%, 38400 U2X, to an FT232R at +-100 ppm", "8MHz", "0:38400,u2x", "2%",
+       "ft232r:0.01%", 2401, 1872, 1872, 0},
+      {"8 MHz RC at 1%, 38400 U2X, to an FT232R at +-100 ppm", "8MHz", "0:38400,u2x",
+       "rc-calibrated", "ft232r:100ppm", 3403, 2841, 2841, 0},
+      {"peer too fast for a normal-speed AVR, inside", "7.3728MHz", "0:9600,normal", "0ppm",
+       "10039.2", 260, 0, 0, 0},
+      {"peer too fast for a normal-speed AVR, outside", "7.3728MHz", "0:9600,normal", "0%",
+       "10039.3:0ppm", 259, -1, -1, 1},
+      {"peer too slow for a double-speed AVR, on the edge", "7.3728MHz", "0:9600,u2x", "0ppm",
+       "9216", 408, 0, 0, 0},
+      {"peer too slow for a double-speed AVR, outside", "7.3728MHz", "0:9600,u2x", "0ppm", "9215.9",
+       407, -2, -2, 1},
+      {"like ends, 9E1, tolerance inside", "7.3728MHz", "0:9600,9E1,u2x", "15873.015ppm", "same", 0,
+       0, 0, 0},
+      {"like ends, 9E1, tolerance outside", "7.3728MHz", "0:9600,9E1,u2x", "1.5873016%", "same", -1,
+       -1, -1, 1},
+      {"an exact peer, 5 bits", "4MHz", "0:115200,5N1,normal", "resonator", "exact", -2383, -1503,
+       -2383, 1},
+      {"a given rate with its tolerance, 7O1", "11.0592MHz", "0:57600,7O1,normal", "crystal",
+       "57000:0.5%", 3004, 3089, 3004, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Args args{"check",   "--mcu",   "atmega328p", "--clock", row.clock,
+              "--usart", row.setup, "--peer",     row.peer};
+    if (*row.source) args.insert(args.end(), {"--clock-source", row.source});
+    // The link decides, whatever the per-end limit.
+    for (const char* limit : {"recommended", "maximum"}) {
+      Args withLimit = args;
+      withLimit.insert(withLimit.end(), {"--limit", limit, "--json"});
+      const ProgramRun run = Usartgen(withLimit);
+      EXPECT_EQ(run.Status, row.status) << run.Err;
+      EXPECT_EQ(run.Err, "");
+      const json doc = json::parse(run.Out);
+      EXPECT_EQ(doc["limit"], "link");
+      EXPECT_EQ(doc["within_limit"], row.status == 0);
+      const json& link = doc["usarts"][0]["link"];
+      EXPECT_EQ(link["verdict"], row.status == 0 ? "works" : "can-fail");
+      EXPECT_EQ(link["margin_percent"], row.margin / 1000.0);
+      EXPECT_EQ(link["directions"][0]["from"], "this-end");
+      EXPECT_EQ(link["directions"][0]["margin_percent"], row.out / 1000.0);
+      EXPECT_EQ(link["directions"][1]["from"], "peer");
+      EXPECT_EQ(link["directions"][1]["margin_percent"], row.back / 1000.0);
+    }
+    EXPECT_EQ(Usartgen(args).Status, row.status);
+  }
+}
+
+TEST(UsartgenLink, PrintsBothDirectionsAndTheAssumptions) {
+  // The reference's "16 MHz U2X 115200 to an FT232R": 3 MHz / 26 eighths is
+  // 115384.615 Bd.
+  const ProgramRun run = Usartgen({"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart",
+                                   "0:115200,u2x", "--peer", "ft232r"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "atmega328p at 16 MHz\n"
+            "USART0: 115200 Bd, 8N1, asynchronous, double speed (U2X)\n"
+            "  UBRR         16\n"
+            "  real rate    117647 Bd\n"
+            "  error        2.124 %\n"
+            "  recommended  ±1.500 %\n"
+            "  maximum      -4.000 % to +3.900 %\n"
+            "  verdict      marginal: beyond the recommended error, within the maximum\n"
+            "  clock        a crystal (±100 ppm)\n"
+            "  other end    an FT232R (±1666.667 ppm), 115384.615 Bd, as a 16× receiver\n"
+            "  sending      +1.780 % to +2.142 % in -4.635 % to +4.575 %: margin +2.433 %\n"
+            "  receiving    -2.097 % to -1.749 % in -4.000 % to +3.896 %: margin +1.903 %\n"
+            "  link         works: worst-case margin +1.903 %\n"
+            "no USART's link can fail\n");
+
+  // The other end unknown is the per-end verdict: the same text as without.
+  const Args plain{"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:115200,u2x"};
+  Args unknown = plain;
+  unknown.insert(unknown.end(), {"--peer", "unknown", "--clock-source", "rc"});
+  const ProgramRun before = Usartgen(plain), after = Usartgen(unknown);
+  EXPECT_EQ(after.Status, before.Status);
+  EXPECT_EQ(after.Out, before.Out);
+}
+
+TEST(UsartgenLink, TableGradesEveryCellsLink) {
+  // 8 MHz, 38400 at double speed to an FT232R: -7.223 on the factory RC,
+  // +2.686 calibrated.
+  for (const auto& [source, margin, verdict] :
+       {std::tuple{"rc", -7.223, "can-fail"}, std::tuple{"rc-calibrated", 2.686, "works"}}) {
+    SCOPED_TRACE(source);
+    const ProgramRun run =
+        Usartgen({"table", "--mcu", "atmega328p", "--clock", "8MHz", "--usart", "0:38400",
+                  "--clock-source", source, "--peer", "ft232r", "--format", "json"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const json doc = json::parse(run.Out);
+    EXPECT_EQ(doc["link"]["clock_source"], source);
+    EXPECT_EQ(doc["link"]["peer"], "ft232r");
+    const json& row = doc["rates"][9];
+    ASSERT_EQ(row["rate"], 38400);
+    EXPECT_EQ(row["u2x"]["ubrr"], 25);
+    EXPECT_EQ(row["u2x"]["link"]["verdict"], verdict);
+    EXPECT_EQ(row["u2x"]["link"]["margin_percent"], margin);
+  }
+  const ProgramRun tsv =
+      Usartgen({"table", "--mcu", "atmega328p", "--clock", "8MHz", "--usart", "0:38400",
+                "--clock-source", "rc-calibrated", "--peer", "ft232r", "--format", "tsv"});
+  ASSERT_EQ(tsv.Status, 0) << tsv.Err;
+  EXPECT_EQ(tsv.Out.substr(0, tsv.Out.find('\n')),
+            "rate\tubrr\treal_rate\terror_percent\tverdict\tmargin_percent\tubrr_u2x\t"
+            "real_rate_u2x\terror_percent_u2x\tverdict_u2x\tmargin_percent_u2x\tbetter");
+  EXPECT_NE(tsv.Out.find("\t25\t38461\t0.159\tworks\t+2.686\t"), std::string::npos) << tsv.Out;
+}
+
+TEST(UsartgenLink, CodeStatesTheLinkInItsComment) {
+  ProgramRun run = Usartgen({"code", "--mcu", "atmega328p", "--clock", "8MHz", "--usart",
+                             "0:38400,u2x", "--clock-source", "rc", "--peer", "ft232r:100ppm"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("\n//   link: can fail, worst-case margin -7.049% (sending -5.613%, "
+                         "receiving -7.049%)\n"),
+            std::string::npos)
+      << run.Out;
+  // A link that can fail is still written, with a warning.
+  EXPECT_EQ(run.Err,
+            "usartgen: warning: USART0 at 38400 Bd, 8N1, double speed (U2X): the link to an "
+            "FT232R (±100 ppm) can fail, worst-case margin -7.049 %\n");
+
+  run = Usartgen({"code", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:115200,u2x",
+                  "--peer", "ft232r"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_NE(run.Out.find("double speed\n//   assumed: a crystal (+-100 ppm) here, an FT232R "
+                         "(+-1666.667 ppm) at the other end, judged as a 16x oversampling "
+                         "receiver\n//   link: works, worst-case margin +1.903% (sending "
+                         "+2.433%, receiving +1.903%)\n\n#include"),
+            std::string::npos)
+      << run.Out;
+}
+
+// --- diagnose ------------------------------------------------------------------
+// 16 MHz, 9600 Bd at normal speed: UBRR 103, so the clock is seen x 16 x 104.
+
+TEST(UsartgenDiagnose, NamesEachCause) {
+  struct Row {
+    const char* name;
+    Args inputs;
+    std::string implied;  // the line
+    std::string cause;    // the start of the cause's line
+  };
+  const std::vector<Row> rows = {
+      // 2 MHz gives 1201.9 Bd.
+      {"CKDIV8",
+       {"--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--seen", "1200"},
+       "implied clock: 1.9968 MHz, 0.1248 × the 16 MHz given",
+       "likely cause: the CKDIV8 fuse divides the clock by 8: the device runs at 2 MHz"},
+      // 1 MHz gives 600.96 Bd; the ATmega8 has no CKDIV8.
+      {"factory RC, ATmega8",
+       {"--mcu", "atmega8", "--clock", "16MHz", "--usart", "0:9600", "--seen", "600"},
+       "implied clock: 0.9984 MHz, 0.0624 × the 16 MHz given",
+       "likely cause: the factory clock, the internal 1 MHz RC oscillator, instead of the 16 MHz "
+       "crystal"},
+      {"factory clock, newer part",
+       {"--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--seen", "600"},
+       "implied clock: 0.9984 MHz, 0.0624 × the 16 MHz given",
+       "likely cause: the factory clock, the internal 8 MHz RC oscillator divided by 8 (CKDIV8), "
+       "instead of the 16 MHz crystal"},
+      // U2X on the device alone: 19230.8 Bd.
+      {"double speed on the device",
+       {"--mcu", "ATmega16", "--clock", "16MHz", "--usart", "0:9600,normal", "--seen", "19200"},
+       "implied clock: 31.9488 MHz, 1.9968 × the 16 MHz given",
+       "likely cause: double speed (U2X) on the device only"},
+      // UBRR 207 for double speed, the device at normal speed: 4807.7 Bd.
+      {"double speed in the set-up",
+       {"--mcu", "atmega8", "--clock", "16MHz", "--usart", "0:9600,u2x", "--seen", "4800"},
+       "implied clock: 7.9872 MHz, 0.4992 × the 16 MHz given",
+       "likely cause: double speed (U2X) in the set-up only"},
+      // 14.7456 MHz gives 8861.5 Bd, a bit of 112.85 us (to 0.05 us).
+      {"another crystal",
+       {"--mcu", "atmega8", "--clock", "16MHz", "--usart", "0:9600", "--seen-bit", "112.85us"},
+       "implied clock: 14.7452 MHz, 0.9216 × the 16 MHz given",
+       "likely cause: another crystal: 14.7456 MHz on the board instead of 16 MHz"},
+      // 5000 Bd to 1 part in 4000: 8.32 MHz, no clock of the list, nor 8 MHz.
+      {"none fits",
+       {"--mcu", "atmega8", "--clock", "16MHz", "--usart", "0:9600", "--seen-bit", "0.2000ms"},
+       "implied clock: 8.3200 MHz, 0.5200 × the 16 MHz given",
+       "likely cause: none of CKDIV8, the factory clock, double speed on one side or another "
+       "crystal of the list fits; the clock is 0.5200 × the one given"},
+      {"the given clock fits",
+       {"--mcu", "atmega8", "--clock", "16MHz", "--usart", "0:9600", "--seen", "9600"},
+       "implied clock: 15.9744 MHz, 0.9984 × the 16 MHz given",
+       "likely cause: none: the 16 MHz clock explains the reading"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Args args{"diagnose"};
+    args.insert(args.end(), row.inputs.begin(), row.inputs.end());
+    const ProgramRun run = Usartgen(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_NE(run.Out.find("\n" + row.implied + "\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\n" + row.cause), std::string::npos) << run.Out;
+  }
+}
+
 // --- table ---------------------------------------------------------------------
 
 TEST(UsartgenTable, JsonHasEveryRateAtBothSpeedsAndEveryCrystal) {
@@ -448,6 +672,66 @@ TEST(UsartgenBadInput, SaysWhatIsWrongWritesNothingAndExits2) {
        "usartgen: --usart 0:19200: USART 0 is given twice\n"},
       {{"table", "--mcu", "atmega64", "--clock", "16MHz", "--usart", "0:9600", "--usart", "1:9600"},
        "usartgen: --usart: table takes exactly one USART\n"},
+      {{"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--clock-source",
+        "quartz"},
+       "usartgen: --clock-source quartz: unknown clock source 'quartz' (the choices: crystal, "
+       "resonator, rc, rc-calibrated, or a tolerance such as 2% or 50ppm)\n"},
+      {{"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--clock-source",
+        "2"},
+       "usartgen: --clock-source 2: tolerance '2' is not a tolerance: write it as 2%, 0.5% or "
+       "50ppm\n"},
+      {{"table", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--clock-source",
+        "100%"},
+       "usartgen: --clock-source 100%: tolerance '100%' is out of range (0 up to, not including, "
+       "100%)\n"},
+      {{"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--clock-source",
+        "0.0001ppm"},
+       "usartgen: --clock-source 0.0001ppm: tolerance '0.0001ppm' is finer than 1 ppb\n"},
+      {{"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--peer", "ft232"},
+       "usartgen: --peer ft232: unknown other end 'ft232' (the choices: unknown, exact, same, "
+       "ft232r[:TOL], atmega16u2 or RATE[:TOL])\n"},
+      {{"table", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--peer",
+        "same:2%"},
+       "usartgen: --peer same:2%: 'same' takes no tolerance; ft232r and a RATE do, as in "
+       "ft232r:100ppm\n"},
+      {{"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--peer", "0"},
+       "usartgen: --peer 0: rate '0' is not above 0 Bd\n"},
+      {{"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--peer",
+        "9600.:1%"},
+       "usartgen: --peer 9600.:1%: rate '9600.' is not a rate in Bd: write it as 9600 or "
+       "10039.2\n"},
+      {{"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--peer",
+        "9600:fast"},
+       "usartgen: --peer 9600:fast: tolerance 'fast' is not a tolerance: write it as 2%, 0.5% or "
+       "50ppm\n"},
+      // The ATmega16U2 runs at double speed: 16e6 / 8 / 300 - 1 = 6665.7.
+      {{"check", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:300", "--peer",
+        "atmega16u2"},
+       "usartgen: --peer atmega16u2: with --usart 0:300 its UBRR 6666 does not fit its 12 bits (0 "
+       "to 4095)\n"},
+      {with(code, {"ATMega16", "--clock", "16MHz", "--usart", "0:9600", "--peer", "ft232r"}),
+       "usartgen: --peer ft232r: the pane's text has no link budget; it is for --style avr-gcc\n"},
+      {{"diagnose", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--seen", "0"},
+       "usartgen: --seen 0: rate '0' is not above 0 Bd\n"},
+      {{"diagnose", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--seen-bit",
+        "104us!"},
+       "usartgen: --seen-bit 104us!: bit time '104us!' is not a time: write it as 104.2us or "
+       "0.1042ms\n"},
+      {{"diagnose", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--seen-bit",
+        "0.0us"},
+       "usartgen: --seen-bit 0.0us: bit time '0.0us' is not above 0\n"},
+      {{"diagnose", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600"},
+       "usartgen: --seen: give the rate a terminal reads at, or --seen-bit, not both\n"},
+      {{"diagnose", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600", "--seen",
+        "9600", "--seen-bit", "104.2us"},
+       "usartgen: --seen: give the rate a terminal reads at, or --seen-bit, not both\n"},
+      {{"diagnose", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:9600,sync-rising",
+        "--seen", "9600"},
+       "usartgen: --usart 0:9600,sync-rising: in synchronous mode the master's clock sets the "
+       "rate\n"},
+      {{"diagnose", "--mcu", "atmega328p", "--clock", "16MHz", "--usart", "0:300,u2x", "--seen",
+        "300"},
+       "usartgen: --usart 0:300,u2x: UBRR 6666 does not fit its 12 bits (0 to 4095)\n"},
   };
   for (const Row& row : rows) {
     std::string line;
@@ -485,7 +769,7 @@ TEST(UsartgenBadInput, TheCommandLineItselfExits2) {
 // --- help and version --------------------------------------------------------------
 
 TEST(UsartgenHelp, EveryCommandHasItsHelpWithExamples) {
-  for (const char* command : {"mcus", "code", "check", "table"}) {
+  for (const char* command : {"mcus", "code", "check", "table", "diagnose"}) {
     SCOPED_TRACE(command);
     const ProgramRun run = Usartgen({command, "--help"});
     EXPECT_EQ(run.Status, 0);
@@ -494,7 +778,8 @@ TEST(UsartgenHelp, EveryCommandHasItsHelpWithExamples) {
   }
   const ProgramRun run = Usartgen({"--help"});
   EXPECT_EQ(run.Status, 0);
-  for (const char* command : {"mcus", "code", "check", "table", "Examples:", "Exit status"})
+  for (const char* command :
+       {"mcus", "code", "check", "table", "diagnose", "Examples:", "Exit status"})
     EXPECT_NE(run.Out.find(command), std::string::npos) << command;
 }
 

@@ -91,6 +91,82 @@ TEST(DeviceCode, Atmega328pWholeText) {
             "}\n");
 }
 
+// With a peer, the comment block gains the link's assumptions and margins;
+// the margins are tests/tools/link_reference.py's (link_golden/link_budgets.inc).
+TEST(DeviceCode, StatesTheLinksAssumptionsAndMarginWithAPeer) {
+  const auto u2x = [](UsartSettings& s) { SetDoubleSpeed(s, 0, true); };
+  const std::string head =
+      "// USART set-up for the ATmega328P (avr-gcc -mmcu=atmega328p), clock 16 MHz\n"
+      "// USART0: 115200 Bps asked, 117647 Bps real, error 2.124%, 8N1, asynchronous, "
+      "double speed\n";
+  const std::vector<UsartChoice> fast{Choice(0, 16, 115200, u2x)};
+  const std::string plain = DeviceCode(Device("atmega328p"), fast);
+  ASSERT_TRUE(plain.starts_with(head));
+
+  // The other end unknown: the plain text, byte for byte.
+  EXPECT_EQ(DeviceCode(Device("atmega328p"), fast,
+                       {ClockSourceOf(ClockSourceKind::FactoryRc), PeerOf(PeerKind::Unknown)}),
+            plain);
+
+  const struct {
+    const char* name;
+    std::vector<UsartChoice> usarts;
+    LinkAssumptions link;
+    std::string head;   // the first lines, as the plain text's
+    std::string lines;  // the link's lines after them
+  } cases[] = {
+      {"16 MHz U2X 115200 to an FT232R",
+       fast,
+       {ClockSourceOf(ClockSourceKind::Crystal), PeerOf(PeerKind::Ft232r)},
+       head,
+       "//   assumed: a crystal (+-100 ppm) here, an FT232R (+-1666.667 ppm) at the other end, "
+       "judged as a 16x oversampling receiver\n"
+       "//   link: works, worst-case margin +1.903% (sending +2.433%, receiving +1.903%)\n"},
+      {"16 MHz U2X 115200 to an ATmega16U2",
+       fast,
+       {ClockSourceOf(ClockSourceKind::Crystal), PeerOf(PeerKind::Atmega16u2)},
+       head,
+       "//   assumed: a crystal (+-100 ppm) here, an ATmega16U2 at 16 MHz, double speed "
+       "(+-100 ppm) at the other end\n"
+       "//   link: works, worst-case margin +3.876% (sending +3.876%, receiving +3.876%)\n"},
+      {"8 MHz RC at 10%, 38400 U2X, to an FT232R at +-100 ppm",
+       {Choice(0, 8, 38400, u2x)},
+       {ClockSourceOf(ClockSourceKind::FactoryRc), PeerOf(PeerKind::Ft232r, 100000)},
+       "// USART set-up for the ATmega328P (avr-gcc -mmcu=atmega328p), clock 8 MHz\n"
+       "// USART0: 38400 Bps asked, 38461 Bps real, error 0.159%, 8N1, asynchronous, "
+       "double speed\n",
+       "//   assumed: the internal RC oscillator as the factory calibrates it (+-10%) here, an "
+       "FT232R (+-100 ppm) at the other end, judged as a 16x oversampling receiver\n"
+       "//   link: can fail, worst-case margin -7.049% (sending -5.613%, receiving -7.049%)\n"},
+      {"peer too fast for a normal-speed AVR, outside",
+       {Choice(0, 7.3728, 9600)},
+       {ClockSourceOf(ClockSourceKind::Given, 0), GivenRatePeer(10039.3, 0)},
+       "// USART set-up for the ATmega328P (avr-gcc -mmcu=atmega328p), clock 7.3728 MHz\n"
+       "// USART0: 9600 Bps asked, 9600 Bps real, error 0.000%, 8N1, asynchronous, "
+       "normal speed\n",
+       "//   assumed: a clock of +-0 ppm here, a rate of 10039.3 Bps, exact at the other end, "
+       "judged as a 16x oversampling receiver\n"
+       "//   link: can fail, worst-case margin -0.001% (sending +0.259%, receiving -0.001%)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string code = DeviceCode(Device("atmega328p"), c.usarts, c.link);
+    const std::string base = DeviceCode(Device("atmega328p"), c.usarts);
+    ASSERT_TRUE(base.starts_with(c.head));
+    // The plain text with the link's lines after its USART's line.
+    EXPECT_EQ(code, c.head + c.lines + base.substr(c.head.size()));
+  }
+}
+
+TEST(DeviceCode, APeerWhoseOwnUbrrDoesNotFitFails) {
+  // An ATmega16U2 at 16 MHz, double speed: 16e6 / 8 / 300 - 1 = 6665.7.
+  EXPECT_EQ(FailureText([] {
+              DeviceCode(Device("atmega328p"), {Choice(0, 16, 300)},
+                         {ClockSourceOf(ClockSourceKind::Crystal), PeerOf(PeerKind::Atmega16u2)});
+            }),
+            "atmega328p USART 0: the other end's UBRR 6666 does not fit 12 bits, 0 to 4095");
+}
+
 TEST(DeviceCode, Atmega2560FourUsartsEachWithItsOwnFrame) {
   const std::string code =
       DeviceCode(Device("atmega2560"),
