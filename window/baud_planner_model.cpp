@@ -4,6 +4,7 @@
 #include <set>
 
 #include "settings/baud_planner.h"
+#include "settings/options.h"
 #include "window/baud_verdict_text.h"
 
 namespace {
@@ -54,11 +55,10 @@ std::string MarkOf(ui::PlannerCell::Look look) {
   return {};
 }
 
-ui::PlannerCell Cell(std::string text, const BaudCheck& check, const NumberFormat& format) {
+ui::PlannerCell Cell(std::string text, const BaudCheck& check) {
   const ui::PlannerCell::Look look = LookOf(check.Verdict);
   return {.Text = std::move(text),
           .Tint = look,
-          .ToolTip = VerdictToolTip(check, format),
           .RightAligned = true,
           .Mark = MarkOf(look),
           .Description = VerdictConclusion(check)};
@@ -88,25 +88,89 @@ void AddLine(std::string& note, const std::string& line) {
   note += line;
 }
 
-// What the table's numbers stand on: the crystal box's text that gives no
-// number, then why they are not graded, then a synchronous master's UBRR for
-// the window's own rate and crystal.
-std::string Note(const std::string& crystalNote, const std::string& notGraded,
-                 const UsartSettings& settings, int channel, const NumberFormat& format) {
-  std::string note = crystalNote;
-  AddLine(note, notGraded);
-  const std::string synchronous = SynchronousUbrrLine(CheckBaud(settings, channel, format));
-  if (!synchronous.empty())
-    AddLine(note, synchronous + "（" + GeneralText(settings.CrystalMHz, format) + " MHz，" +
-                      DecimalText(settings.BaudRate[channel]) + " Bps）");
-  return note;
+// Where a cell's rate is the first column of its table row.
+std::vector<ui::PlannerCell> RateCells(const RatePlan& plan) {
+  std::vector<ui::PlannerCell> row(kRatesColumns);
+  row[kRateColumn] = Plain(plan.RateText, false);
+  for (const BaudCheck& check : plan.BySpeed) {
+    const int first = check.Speed == SpeedMode::Double ? kFirstDoubleColumn : kFirstNormalColumn;
+    std::vector<std::string> texts;
+    if (check.Result)
+      texts = {DecimalText(check.Result->Ubrr), std::to_string(check.Result->ActualBaud),
+               Trimmed(check.Result->ErrorText)};
+    else
+      texts = {check.FailureMessage, "", ""};
+    for (int i = 0; i < kSpeedColumns; ++i) row[first + i] = Cell(texts[i], check);
+  }
+  return row;
 }
 
-ui::PlannerTable Rates(const UsartSettings& settings, int channel,
-                       const std::vector<std::string>& rates, const BaudPlannerInput& input,
-                       const std::string& crystalNote, const NumberFormat& format,
-                       std::vector<SpeedMode>& better) {
-  ui::PlannerTable table;
+ui::PlannerCell CrystalCellOf(const BaudCheck& check) {
+  std::string text = check.Result ? Trimmed(check.Result->ErrorText) : check.FailureMessage;
+  if (check.Speed == SpeedMode::Double) text += " ×2";
+  return Cell(std::move(text), check);
+}
+
+// The record as far as every cell of a table depends on it: a cell sets
+// its own rate and speed, and on "晶振" its own crystal.
+UsartSettings Shared(UsartSettings settings, int channel, bool ownCrystal) {
+  settings.BaudRate[channel] = 0;
+  SetDoubleSpeed(settings, channel, false);
+  if (ownCrystal) settings.CrystalMHz = 0;
+  return settings;
+}
+
+// Drops what the last refresh did not use.
+template <class Map, class Used>
+void KeepUsed(Map& map, Used used) {
+  for (auto at = map.begin(); at != map.end();)
+    at = used(at->second) ? std::next(at) : map.erase(at);
+}
+
+}  // namespace
+
+const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int channel,
+                                              const BaudPlannerInput& input,
+                                              const NumberFormat& format) {
+  format_ = format;
+  const std::vector<std::string> rates = WithCurrent(input.RateItems, input.Rate);
+  const std::vector<std::string> crystals = WithCurrent(input.CrystalItems, input.Crystal);
+
+  const Context ratesContext{Shared(settings, channel, false), channel, format};
+  if (ratesContext_ != ratesContext) rateRows_.clear();
+  ratesContext_ = ratesContext;
+  const Context crystalsContext{Shared(settings, channel, true), channel, format};
+  if (crystalsContext_ != crystalsContext) crystalCells_.clear();
+  crystalsContext_ = crystalsContext;
+  const Context noteContext{settings, channel, format};
+  if (noteFor_ != noteContext) {
+    // A synchronous master's UBRR for the window's own rate and crystal.
+    synchronousNote_ = SynchronousUbrrLine(CheckBaud(settings, channel, format));
+    if (!synchronousNote_.empty())
+      synchronousNote_ += "（" + GeneralText(settings.CrystalMHz, format) + " MHz，" +
+                          DecimalText(settings.BaudRate[channel]) + " Bps）";
+    noteFor_ = noteContext;
+  }
+  // What the numbers stand on: the crystal box's text that gives no number,
+  // then why they are not graded, then the synchronous line.
+  const auto note = [this](std::string note, const std::string& notGraded) {
+    AddLine(note, notGraded);
+    AddLine(note, synchronousNote_);
+    return note;
+  };
+
+  // "波特率": the rows of new rate texts first, all in one go.
+  std::vector<std::string> missing;
+  for (const std::string& rate : rates)
+    if (!rateRows_.contains(rate)) missing.push_back(rate);
+  for (RatePlan& plan : PlanRates(settings, channel, missing, format)) {
+    const auto& [normal, fast] = plan.BySpeed;
+    const SpeedMode better = RanksAbove(fast, normal) ? SpeedMode::Double : SpeedMode::Normal;
+    std::vector<ui::PlannerCell> cells = RateCells(plan);
+    rateRows_.emplace(plan.RateText, RateRow{std::move(cells), std::move(plan.BySpeed), better});
+  }
+  ui::PlannerTable& table = tables_.Rates;
+  table = {};
   table.Name = "各波特率在正常速度与倍速下的 UBRR、实际波特率和误差率";
   table.Header = {"波特率(Bps)", "UBRR", "实际波特率", "误差率", "UBRR", "实际波特率", "误差率"};
   table.AccessibleHeader = {"波特率(Bps)",     "UBRR 正常速度", "实际波特率 正常速度",
@@ -115,58 +179,67 @@ ui::PlannerTable Rates(const UsartSettings& settings, int channel,
   table.Spans = {{"正常速度", kFirstNormalColumn, kSpeedColumns},
                  {"倍速U2X", kFirstDoubleColumn, kSpeedColumns}};
   std::string notGraded;
-  better.clear();
-  for (const RatePlan& plan : PlanRates(settings, channel, rates, format)) {
-    std::vector<ui::PlannerCell> row(kRatesColumns);
-    row[kRateColumn] = Plain(plan.RateText, plan.RateText == input.Rate);
-    table.AccessibleRowHeaders.push_back(plan.RateText + " Bps");
-    for (const BaudCheck& check : plan.BySpeed) {
-      const int first = check.Speed == SpeedMode::Double ? kFirstDoubleColumn : kFirstNormalColumn;
-      std::vector<std::string> texts;
-      if (check.Result)
-        texts = {DecimalText(check.Result->Ubrr), std::to_string(check.Result->ActualBaud),
-                 Trimmed(check.Result->ErrorText)};
-      else
-        texts = {check.FailureMessage, "", ""};
-      for (int i = 0; i < kSpeedColumns; ++i) row[first + i] = Cell(texts[i], check, format);
+  tables_.RateSpeeds.clear();
+  shownRates_.clear();
+  table.Rows.reserve(rates.size());
+  for (const std::string& rate : rates) {
+    const RateRow& row = rateRows_.at(rate);
+    shownRates_.push_back(&row);
+    table.Rows.push_back(row.Cells);
+    table.Rows.back()[kRateColumn].Bold = rate == input.Rate;
+    table.AccessibleRowHeaders.push_back(rate + " Bps");
+    for (const BaudCheck& check : row.BySpeed)
       if (notGraded.empty()) notGraded = NotGradedReason(check);
-    }
-    const auto& [normal, fast] = plan.BySpeed;
-    better.push_back(RanksAbove(fast, normal) ? SpeedMode::Double : SpeedMode::Normal);
-    table.Rows.push_back(std::move(row));
+    tables_.RateSpeeds.push_back(row.Better);
   }
-  table.Note = Note(crystalNote, notGraded, settings, channel, format);
+  table.Note = note(RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format), notGraded);
   table.CurrentRow = IndexOf(rates, input.Rate);
   table.CurrentColumn = KeptColumn(input.RatesColumn, kRatesColumns);
-  return table;
-}
+  KeepUsed(rateRows_, [this](const RateRow& row) {
+    return std::find(shownRates_.begin(), shownRates_.end(), &row) != shownRates_.end();
+  });
 
-ui::PlannerTable Crystals(const UsartSettings& settings, int channel,
-                          const std::vector<std::string>& crystals,
-                          const std::vector<std::string>& rates, const BaudPlannerInput& input,
-                          const NumberFormat& format, std::vector<std::vector<SpeedMode>>& speeds) {
-  ui::PlannerTable table;
-  table.Name = "各晶振在各波特率下较好速度的误差率";
-  table.Header = rates;
-  for (const std::string& rate : rates) table.AccessibleHeader.push_back(rate + " Bps 较好速度");
-  table.RowHeaderCaption = "晶振频率(Mhz)";
-  const int rateColumn = IndexOf(rates, input.Rate);
-  table.MarkedHeader = rateColumn;
-  std::string notGraded;
-  speeds.clear();
-  for (const CrystalPlan& plan : PlanCrystals(settings, channel, crystals, rates, format)) {
-    table.RowHeaders.push_back(Plain(plan.CrystalText, plan.CrystalText == input.Crystal));
-    table.AccessibleRowHeaders.push_back(plan.CrystalText + " MHz");
-    std::vector<ui::PlannerCell> row;
-    speeds.emplace_back();
-    for (const BaudCheck& check : plan.ByRate) {
-      std::string text = check.Result ? Trimmed(check.Result->ErrorText) : check.FailureMessage;
-      if (check.Speed == SpeedMode::Double) text += " ×2";
-      row.push_back(Cell(text, check, format));
-      speeds.back().push_back(check.Speed);
-      if (notGraded.empty()) notGraded = NotGradedReason(check);
+  // "晶振": per crystal, the cells of its new rate texts in one go.
+  for (const std::string& crystal : crystals) {
+    missing.clear();
+    for (const std::string& rate : rates)
+      if (!crystalCells_.contains({crystal, rate})) missing.push_back(rate);
+    if (missing.empty()) continue;
+    std::vector<CrystalPlan> plans = PlanCrystals(settings, channel, {crystal}, missing, format);
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+      BaudCheck& check = plans.front().ByRate[i];
+      ui::PlannerCell cell = CrystalCellOf(check);
+      crystalCells_.emplace(std::pair(crystal, missing[i]),
+                            CrystalCell{std::move(cell), std::move(check)});
     }
-    table.Rows.push_back(std::move(row));
+  }
+  ui::PlannerTable& grid = tables_.Crystals;
+  grid = {};
+  grid.Name = "各晶振在各波特率下较好速度的误差率";
+  grid.Header = rates;
+  for (const std::string& rate : rates) grid.AccessibleHeader.push_back(rate + " Bps 较好速度");
+  grid.RowHeaderCaption = "晶振频率(Mhz)";
+  const int rateColumn = IndexOf(rates, input.Rate);
+  grid.MarkedHeader = rateColumn;
+  notGraded.clear();
+  tables_.CrystalSpeeds.clear();
+  shownCrystals_.clear();
+  std::size_t used = 0;
+  for (const std::string& crystal : crystals) {
+    grid.RowHeaders.push_back(Plain(crystal, crystal == input.Crystal));
+    grid.AccessibleRowHeaders.push_back(crystal + " MHz");
+    std::vector<ui::PlannerCell>& row = grid.Rows.emplace_back();
+    std::vector<SpeedMode>& speeds = tables_.CrystalSpeeds.emplace_back();
+    std::vector<const CrystalCell*>& shown = shownCrystals_.emplace_back();
+    row.reserve(rates.size());
+    for (const std::string& rate : rates) {
+      const CrystalCell& cell = crystalCells_.at({crystal, rate});
+      row.push_back(cell.Cell);
+      speeds.push_back(cell.Check.Speed);
+      shown.push_back(&cell);
+      if (notGraded.empty()) notGraded = NotGradedReason(cell.Check);
+    }
+    used += rates.size();
   }
   // Each row stands on its own crystal: the box's text that is none has its
   // row, which says why.
@@ -174,25 +247,37 @@ ui::PlannerTable Crystals(const UsartSettings& settings, int channel,
       RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format).empty()
           ? std::string()
           : "晶振频率框中的“" + OneLine(input.Crystal) + "”不是可用的数字，它的行无法计算";
-  table.Note = Note(crystalNote, notGraded, settings, channel, format);
-  table.CurrentRow = IndexOf(crystals, input.Crystal);
-  table.CurrentColumn =
+  grid.Note = note(crystalNote, notGraded);
+  grid.CurrentRow = IndexOf(crystals, input.Crystal);
+  grid.CurrentColumn =
       KeptColumn(input.CrystalsColumn.value_or(std::max(0, rateColumn)), int(rates.size()));
-  return table;
+  // A cell is kept where both its texts are shown.
+  if (crystalCells_.size() > used) {
+    const std::set<std::string> shownRates(rates.begin(), rates.end()),
+        shownCrystals(crystals.begin(), crystals.end());
+    for (auto at = crystalCells_.begin(); at != crystalCells_.end();)
+      at = shownCrystals.contains(at->first.first) && shownRates.contains(at->first.second)
+               ? std::next(at)
+               : crystalCells_.erase(at);
+  }
+  return tables_;
 }
 
-}  // namespace
+std::string BaudPlanner::ToolTip(int table, int row, int column) const {
+  if (row < 0 || column < 0) return {};
+  if (table == kRatesTable) {
+    if (row >= int(shownRates_.size()) || column == kRateColumn || column >= kRatesColumns)
+      return {};
+    const auto speed = column >= kFirstDoubleColumn ? SpeedMode::Double : SpeedMode::Normal;
+    return VerdictToolTip(shownRates_[row]->BySpeed[static_cast<int>(speed)], format_);
+  }
+  if (row >= int(shownCrystals_.size()) || column >= int(shownCrystals_[row].size())) return {};
+  return VerdictToolTip(shownCrystals_[row][column]->Check, format_);
+}
 
 BaudPlannerTables PlanBaudTables(const UsartSettings& settings, int channel,
                                  const BaudPlannerInput& input, const NumberFormat& format) {
-  BaudPlannerTables tables;
-  const std::vector<std::string> rates = WithCurrent(input.RateItems, input.Rate);
-  tables.Rates = Rates(settings, channel, rates, input,
-                       RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format), format,
-                       tables.RateSpeeds);
-  tables.Crystals = Crystals(settings, channel, WithCurrent(input.CrystalItems, input.Crystal),
-                             rates, input, format, tables.CrystalSpeeds);
-  return tables;
+  return BaudPlanner().Refresh(settings, channel, input, format);
 }
 
 BaudPlannerPick PickBaudCell(const BaudPlannerTables& tables, int table, int row, int column) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/baud_verdict.h"
@@ -46,8 +49,54 @@ inline constexpr int kRatesColumns = 7;
 // The "晶振" tab's row header, as a pick's column.
 inline constexpr int kRowHeader = -1;
 
+// The tables built afresh, nothing kept.
 BaudPlannerTables PlanBaudTables(const UsartSettings& settings, int channel,
                                  const BaudPlannerInput& input, const NumberFormat& format);
+
+// The tables of one open planner, kept between refreshes: a refresh computes
+// only the cells whose rate or crystal text, or whose set-up, changed since
+// the last, so a keystroke in the baud box computes the typed rate's row and
+// column alone. Each refresh gives what PlanBaudTables gives for its input.
+class BaudPlanner {
+ public:
+  const BaudPlannerTables& Refresh(const UsartSettings& settings, int channel,
+                                   const BaudPlannerInput& input, const NumberFormat& format);
+  const BaudPlannerTables& Tables() const { return tables_; }
+  // A cell's tooltip in the tables last given (VerdictToolTip of its check),
+  // built when asked for; empty for a row header or a cell out of range.
+  std::string ToolTip(int table, int row, int column) const;
+
+ private:
+  struct RateRow {
+    std::vector<ui::PlannerCell> Cells;  // the rate's own cell not bold
+    std::array<BaudCheck, 2> BySpeed;
+    SpeedMode Better = SpeedMode::Normal;
+  };
+  struct CrystalCell {
+    ui::PlannerCell Cell;
+    BaudCheck Check;
+  };
+  // What every cell depends on besides its own texts: the record with the
+  // fields a cell sets for itself cleared, the channel and the format.
+  struct Context {
+    UsartSettings Settings;
+    int Channel = 0;
+    NumberFormat Format;
+    bool operator==(const Context&) const = default;
+  };
+
+  std::optional<Context> ratesContext_, crystalsContext_;
+  std::map<std::string, RateRow> rateRows_;                                  // by rate text
+  std::map<std::pair<std::string, std::string>, CrystalCell> crystalCells_;  // by crystal, rate
+  // The whole record the notes' synchronous line was made for, and the line.
+  std::optional<Context> noteFor_;
+  std::string synchronousNote_;
+  BaudPlannerTables tables_;
+  // The checks behind the shown cells, for their tooltips.
+  std::vector<const RateRow*> shownRates_;
+  std::vector<std::vector<const CrystalCell*>> shownCrystals_;
+  NumberFormat format_;
+};
 
 // What a double-click or Return on a cell applies: the crystal (晶振 tab),
 // the rate, and the speed of the cell's column; on the "波特率" tab's rate
