@@ -120,11 +120,21 @@ UsartSettings Shared(UsartSettings settings, int channel, bool ownCrystal) {
   return settings;
 }
 
-// Drops what the last refresh did not use.
-template <class Map, class Used>
-void KeepUsed(Map& map, Used used) {
-  for (auto at = map.begin(); at != map.end();)
-    at = used(at->second) ? std::next(at) : map.erase(at);
+// Where each text was in the last list, -1 for none or where an earlier
+// text took it already; nothing is taken from a list that no longer holds.
+std::vector<int> Sources(const std::vector<std::string>& now, const std::vector<std::string>& before,
+                         bool valid) {
+  std::vector<int> sources(now.size(), -1);
+  if (!valid) return sources;
+  std::vector<bool> taken(before.size());
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const int at = IndexOf(before, now[i]);
+    if (at >= 0 && !taken[at]) {
+      taken[at] = true;
+      sources[i] = at;
+    }
+  }
+  return sources;
 }
 
 }  // namespace
@@ -133,23 +143,27 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
                                               const BaudPlannerInput& input,
                                               const NumberFormat& format) {
   format_ = format;
-  const std::vector<std::string> rates = WithCurrent(input.RateItems, input.Rate);
-  const std::vector<std::string> crystals = WithCurrent(input.CrystalItems, input.Crystal);
+  std::vector<std::string> rates = WithCurrent(input.RateItems, input.Rate);
+  std::vector<std::string> crystals = WithCurrent(input.CrystalItems, input.Crystal);
+  BaudPlannerTables before = std::move(tables_);
+  tables_ = {};
 
   const Context ratesContext{Shared(settings, channel, false), channel, format};
-  if (ratesContext_ != ratesContext) rateRows_.clear();
+  const std::vector<int> rateSources = Sources(rates, rates_, ratesContext_ == ratesContext);
   ratesContext_ = ratesContext;
   const Context crystalsContext{Shared(settings, channel, true), channel, format};
-  if (crystalsContext_ != crystalsContext) crystalCells_.clear();
+  const bool crystalsKept = crystalsContext_ == crystalsContext;
+  const std::vector<int> rowSources = Sources(crystals, crystals_, crystalsKept);
+  const std::vector<int> columnSources = Sources(rates, rates_, crystalsKept);
   crystalsContext_ = crystalsContext;
   const Context noteContext{settings, channel, format};
-  if (noteFor_ != noteContext) {
+  if (noteContext_ != noteContext) {
     // A synchronous master's UBRR for the window's own rate and crystal.
     synchronousNote_ = SynchronousUbrrLine(CheckBaud(settings, channel, format));
     if (!synchronousNote_.empty())
       synchronousNote_ += "（" + GeneralText(settings.CrystalMHz, format) + " MHz，" +
                           DecimalText(settings.BaudRate[channel]) + " Bps）";
-    noteFor_ = noteContext;
+    noteContext_ = noteContext;
   }
   // What the numbers stand on: the crystal box's text that gives no number,
   // then why they are not graded, then the synchronous line.
@@ -159,18 +173,28 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
     return note;
   };
 
-  // "波特率": the rows of new rate texts first, all in one go.
+  // "波特率": the rows kept, then those of new texts, all in one go.
+  ui::PlannerTable& table = tables_.Rates;
+  std::vector<RateRow> rateRows(rates.size());
+  table.Rows.resize(rates.size());
   std::vector<std::string> missing;
-  for (const std::string& rate : rates)
-    if (!rateRows_.contains(rate)) missing.push_back(rate);
-  for (RatePlan& plan : PlanRates(settings, channel, missing, format)) {
+  std::vector<std::size_t> missingAt;
+  for (std::size_t i = 0; i < rates.size(); ++i)
+    if (rateSources[i] >= 0) {
+      table.Rows[i] = std::move(before.Rates.Rows[rateSources[i]]);
+      rateRows[i] = std::move(rateRows_[rateSources[i]]);
+    } else {
+      missing.push_back(rates[i]);
+      missingAt.push_back(i);
+    }
+  std::vector<RatePlan> ratePlans = PlanRates(settings, channel, missing, format);
+  for (std::size_t k = 0; k < missing.size(); ++k) {
+    RatePlan& plan = ratePlans[k];
     const auto& [normal, fast] = plan.BySpeed;
     const SpeedMode better = RanksAbove(fast, normal) ? SpeedMode::Double : SpeedMode::Normal;
-    std::vector<ui::PlannerCell> cells = RateCells(plan);
-    rateRows_.emplace(plan.RateText, RateRow{std::move(cells), std::move(plan.BySpeed), better});
+    table.Rows[missingAt[k]] = RateCells(plan);
+    rateRows[missingAt[k]] = {std::move(plan.BySpeed), better};
   }
-  ui::PlannerTable& table = tables_.Rates;
-  table = {};
   table.Name = "各波特率在正常速度与倍速下的 UBRR、实际波特率和误差率";
   table.Header = {"波特率(Bps)", "UBRR", "实际波特率", "误差率", "UBRR", "实际波特率", "误差率"};
   table.AccessibleHeader = {"波特率(Bps)",     "UBRR 正常速度", "实际波特率 正常速度",
@@ -179,67 +203,63 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
   table.Spans = {{"正常速度", kFirstNormalColumn, kSpeedColumns},
                  {"倍速U2X", kFirstDoubleColumn, kSpeedColumns}};
   std::string notGraded;
-  tables_.RateSpeeds.clear();
-  shownRates_.clear();
-  table.Rows.reserve(rates.size());
-  for (const std::string& rate : rates) {
-    const RateRow& row = rateRows_.at(rate);
-    shownRates_.push_back(&row);
-    table.Rows.push_back(row.Cells);
-    table.Rows.back()[kRateColumn].Bold = rate == input.Rate;
-    table.AccessibleRowHeaders.push_back(rate + " Bps");
-    for (const BaudCheck& check : row.BySpeed)
+  table.AccessibleRowHeaders.reserve(rates.size());
+  tables_.RateSpeeds.reserve(rates.size());
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    table.Rows[i][kRateColumn].Bold = rates[i] == input.Rate;
+    table.AccessibleRowHeaders.push_back(rates[i] + " Bps");
+    for (const BaudCheck& check : rateRows[i].BySpeed)
       if (notGraded.empty()) notGraded = NotGradedReason(check);
-    tables_.RateSpeeds.push_back(row.Better);
+    tables_.RateSpeeds.push_back(rateRows[i].Better);
   }
   table.Note = note(RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format), notGraded);
   table.CurrentRow = IndexOf(rates, input.Rate);
   table.CurrentColumn = KeptColumn(input.RatesColumn, kRatesColumns);
-  KeepUsed(rateRows_, [this](const RateRow& row) {
-    return std::find(shownRates_.begin(), shownRates_.end(), &row) != shownRates_.end();
-  });
 
-  // "晶振": per crystal, the cells of its new rate texts in one go.
-  for (const std::string& crystal : crystals) {
+  // "晶振": the cells kept, then per crystal those of its new rates in one go.
+  ui::PlannerTable& grid = tables_.Crystals;
+  std::vector<std::vector<BaudCheck>> checks(crystals.size());
+  grid.Rows.resize(crystals.size());
+  for (std::size_t i = 0; i < crystals.size(); ++i) {
+    std::vector<ui::PlannerCell>& row = grid.Rows[i];
+    row.resize(rates.size());
+    checks[i].resize(rates.size());
     missing.clear();
-    for (const std::string& rate : rates)
-      if (!crystalCells_.contains({crystal, rate})) missing.push_back(rate);
+    missingAt.clear();
+    for (std::size_t j = 0; j < rates.size(); ++j)
+      if (rowSources[i] >= 0 && columnSources[j] >= 0) {
+        row[j] = std::move(before.Crystals.Rows[rowSources[i]][columnSources[j]]);
+        checks[i][j] = std::move(crystalChecks_[rowSources[i]][columnSources[j]]);
+      } else {
+        missing.push_back(rates[j]);
+        missingAt.push_back(j);
+      }
     if (missing.empty()) continue;
-    std::vector<CrystalPlan> plans = PlanCrystals(settings, channel, {crystal}, missing, format);
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-      BaudCheck& check = plans.front().ByRate[i];
-      ui::PlannerCell cell = CrystalCellOf(check);
-      crystalCells_.emplace(std::pair(crystal, missing[i]),
-                            CrystalCell{std::move(cell), std::move(check)});
+    std::vector<CrystalPlan> plans = PlanCrystals(settings, channel, {crystals[i]}, missing, format);
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+      row[missingAt[k]] = CrystalCellOf(plans.front().ByRate[k]);
+      checks[i][missingAt[k]] = std::move(plans.front().ByRate[k]);
     }
   }
-  ui::PlannerTable& grid = tables_.Crystals;
-  grid = {};
   grid.Name = "各晶振在各波特率下较好速度的误差率";
   grid.Header = rates;
+  grid.AccessibleHeader.reserve(rates.size());
   for (const std::string& rate : rates) grid.AccessibleHeader.push_back(rate + " Bps 较好速度");
   grid.RowHeaderCaption = "晶振频率(Mhz)";
   const int rateColumn = IndexOf(rates, input.Rate);
   grid.MarkedHeader = rateColumn;
   notGraded.clear();
-  tables_.CrystalSpeeds.clear();
-  shownCrystals_.clear();
-  std::size_t used = 0;
-  for (const std::string& crystal : crystals) {
-    grid.RowHeaders.push_back(Plain(crystal, crystal == input.Crystal));
-    grid.AccessibleRowHeaders.push_back(crystal + " MHz");
-    std::vector<ui::PlannerCell>& row = grid.Rows.emplace_back();
-    std::vector<SpeedMode>& speeds = tables_.CrystalSpeeds.emplace_back();
-    std::vector<const CrystalCell*>& shown = shownCrystals_.emplace_back();
-    row.reserve(rates.size());
-    for (const std::string& rate : rates) {
-      const CrystalCell& cell = crystalCells_.at({crystal, rate});
-      row.push_back(cell.Cell);
-      speeds.push_back(cell.Check.Speed);
-      shown.push_back(&cell);
-      if (notGraded.empty()) notGraded = NotGradedReason(cell.Check);
+  grid.RowHeaders.reserve(crystals.size());
+  grid.AccessibleRowHeaders.reserve(crystals.size());
+  tables_.CrystalSpeeds.resize(crystals.size());
+  for (std::size_t i = 0; i < crystals.size(); ++i) {
+    grid.RowHeaders.push_back(Plain(crystals[i], crystals[i] == input.Crystal));
+    grid.AccessibleRowHeaders.push_back(crystals[i] + " MHz");
+    tables_.CrystalSpeeds[i].reserve(rates.size());
+    for (const BaudCheck& check : checks[i]) {
+      tables_.CrystalSpeeds[i].push_back(check.Speed);
+      if (notGraded.empty()) notGraded = NotGradedReason(check);
     }
-    used += rates.size();
   }
   // Each row stands on its own crystal: the box's text that is none has its
   // row, which says why.
@@ -251,28 +271,23 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
   grid.CurrentRow = IndexOf(crystals, input.Crystal);
   grid.CurrentColumn =
       KeptColumn(input.CrystalsColumn.value_or(std::max(0, rateColumn)), int(rates.size()));
-  // A cell is kept where both its texts are shown.
-  if (crystalCells_.size() > used) {
-    const std::set<std::string> shownRates(rates.begin(), rates.end()),
-        shownCrystals(crystals.begin(), crystals.end());
-    for (auto at = crystalCells_.begin(); at != crystalCells_.end();)
-      at = shownCrystals.contains(at->first.first) && shownRates.contains(at->first.second)
-               ? std::next(at)
-               : crystalCells_.erase(at);
-  }
+
+  rates_ = std::move(rates);
+  crystals_ = std::move(crystals);
+  rateRows_ = std::move(rateRows);
+  crystalChecks_ = std::move(checks);
   return tables_;
 }
 
 std::string BaudPlanner::ToolTip(int table, int row, int column) const {
   if (row < 0 || column < 0) return {};
   if (table == kRatesTable) {
-    if (row >= int(shownRates_.size()) || column == kRateColumn || column >= kRatesColumns)
-      return {};
+    if (row >= int(rateRows_.size()) || column == kRateColumn || column >= kRatesColumns) return {};
     const auto speed = column >= kFirstDoubleColumn ? SpeedMode::Double : SpeedMode::Normal;
-    return VerdictToolTip(shownRates_[row]->BySpeed[static_cast<int>(speed)], format_);
+    return VerdictToolTip(rateRows_[row].BySpeed[static_cast<int>(speed)], format_);
   }
-  if (row >= int(shownCrystals_.size()) || column >= int(shownCrystals_[row].size())) return {};
-  return VerdictToolTip(shownCrystals_[row][column]->Check, format_);
+  if (row >= int(crystalChecks_.size()) || column >= int(crystalChecks_[row].size())) return {};
+  return VerdictToolTip(crystalChecks_[row][column], format_);
 }
 
 BaudPlannerTables PlanBaudTables(const UsartSettings& settings, int channel,

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "settings/baud_verdict.h"
@@ -67,14 +65,10 @@ class BaudPlanner {
   std::string ToolTip(int table, int row, int column) const;
 
  private:
+  // The checks behind a "波特率" row: its speeds and the better one.
   struct RateRow {
-    std::vector<ui::PlannerCell> Cells;  // the rate's own cell not bold
     std::array<BaudCheck, 2> BySpeed;
     SpeedMode Better = SpeedMode::Normal;
-  };
-  struct CrystalCell {
-    ui::PlannerCell Cell;
-    BaudCheck Check;
   };
   // What every cell depends on besides its own texts: the record with the
   // fields a cell sets for itself cleared, the channel and the format.
@@ -85,16 +79,14 @@ class BaudPlanner {
     bool operator==(const Context&) const = default;
   };
 
-  std::optional<Context> ratesContext_, crystalsContext_;
-  std::map<std::string, RateRow> rateRows_;                                  // by rate text
-  std::map<std::pair<std::string, std::string>, CrystalCell> crystalCells_;  // by crystal, rate
-  // The whole record the notes' synchronous line was made for, and the line.
-  std::optional<Context> noteFor_;
-  std::string synchronousNote_;
+  std::optional<Context> ratesContext_, crystalsContext_, noteContext_;
+  // The texts of the tables last given, and the checks behind their cells,
+  // in their order: a refresh takes what it can from them.
+  std::vector<std::string> rates_, crystals_;
+  std::vector<RateRow> rateRows_;
+  std::vector<std::vector<BaudCheck>> crystalChecks_;
+  std::string synchronousNote_;  // for noteContext_
   BaudPlannerTables tables_;
-  // The checks behind the shown cells, for their tooltips.
-  std::vector<const RateRow*> shownRates_;
-  std::vector<std::vector<const CrystalCell*>> shownCrystals_;
   NumberFormat format_;
 };
 
