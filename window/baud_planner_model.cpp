@@ -122,8 +122,8 @@ UsartSettings Shared(UsartSettings settings, int channel, bool ownCrystal) {
 
 // Where each text was in the last list, -1 for none or where an earlier
 // text took it already; nothing is taken from a list that no longer holds.
-std::vector<int> Sources(const std::vector<std::string>& now, const std::vector<std::string>& before,
-                         bool valid) {
+std::vector<int> Sources(const std::vector<std::string>& now,
+                         const std::vector<std::string>& before, bool valid) {
   std::vector<int> sources(now.size(), -1);
   if (!valid) return sources;
   std::vector<bool> taken(before.size());
@@ -235,7 +235,8 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
         missingAt.push_back(j);
       }
     if (missing.empty()) continue;
-    std::vector<CrystalPlan> plans = PlanCrystals(settings, channel, {crystals[i]}, missing, format);
+    std::vector<CrystalPlan> plans =
+        PlanCrystals(settings, channel, {crystals[i]}, missing, format);
     for (std::size_t k = 0; k < missing.size(); ++k) {
       row[missingAt[k]] = CrystalCellOf(plans.front().ByRate[k]);
       checks[i][missingAt[k]] = std::move(plans.front().ByRate[k]);
