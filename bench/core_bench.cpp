@@ -12,6 +12,7 @@
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "tests/preview/request_for.h"
+#include "window/baud_planner_model.h"
 
 // The work of one press of the preview button, without the window.
 
@@ -62,6 +63,46 @@ void BM_CrystalTable(benchmark::State& state) {
     benchmark::DoNotOptimize(PlanCrystals(settings, 0, crystals, rates, NumberFormat{}));
 }
 BENCHMARK(BM_CrystalTable)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the baud box with the planner open, as the model sees
+// it: the typed text changes, the lists and the set-up stay. The typed texts
+// take turns, so each refresh has a new row and column to compute. Must stay
+// under 0.3 ms.
+void BM_PlannerRefreshForATypedRate(benchmark::State& state) {
+  UsartSettings settings{};
+  ResetSettings(settings);
+  BaudPlannerInput input{.RateItems = {kBaudItems.begin(), kBaudItems.end()},
+                         .Rate = "9600",
+                         .CrystalItems = {kCrystalItems.begin(), kCrystalItems.end()},
+                         .Crystal = "7.3728",
+                         .RatesColumn = 0,
+                         .CrystalsColumn = std::nullopt};
+  BaudPlanner planner;
+  planner.Refresh(settings, 0, input, NumberFormat{});
+  const char* const typed[] = {"2", "25", "250", "2500", "25000", "250000"};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    input.Rate = typed[next++ % std::size(typed)];
+    settings.BaudRate[0] = std::stoi(input.Rate);
+    benchmark::DoNotOptimize(planner.Refresh(settings, 0, input, NumberFormat{}));
+  }
+}
+BENCHMARK(BM_PlannerRefreshForATypedRate)->Unit(benchmark::kMicrosecond);
+
+// The same refresh built afresh, as every keystroke did before.
+void BM_PlannerBuiltAfresh(benchmark::State& state) {
+  UsartSettings settings{};
+  ResetSettings(settings);
+  BaudPlannerInput input{.RateItems = {kBaudItems.begin(), kBaudItems.end()},
+                         .Rate = "250000",
+                         .CrystalItems = {kCrystalItems.begin(), kCrystalItems.end()},
+                         .Crystal = "7.3728",
+                         .RatesColumn = 0,
+                         .CrystalsColumn = std::nullopt};
+  settings.BaudRate[0] = 250000;
+  for (auto _ : state) benchmark::DoNotOptimize(PlanBaudTables(settings, 0, input, NumberFormat{}));
+}
+BENCHMARK(BM_PlannerBuiltAfresh)->Unit(benchmark::kMillisecond);
 
 void BM_ParseReal(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ParseReal("7.3728", NumberFormat{}));

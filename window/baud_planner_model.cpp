@@ -4,6 +4,7 @@
 #include <set>
 
 #include "settings/baud_planner.h"
+#include "settings/options.h"
 #include "window/baud_verdict_text.h"
 
 namespace {
@@ -54,11 +55,10 @@ std::string MarkOf(ui::PlannerCell::Look look) {
   return {};
 }
 
-ui::PlannerCell Cell(std::string text, const BaudCheck& check, const NumberFormat& format) {
+ui::PlannerCell Cell(std::string text, const BaudCheck& check) {
   const ui::PlannerCell::Look look = LookOf(check.Verdict);
   return {.Text = std::move(text),
           .Tint = look,
-          .ToolTip = VerdictToolTip(check, format),
           .RightAligned = true,
           .Mark = MarkOf(look),
           .Description = VerdictConclusion(check)};
@@ -88,25 +88,113 @@ void AddLine(std::string& note, const std::string& line) {
   note += line;
 }
 
-// What the table's numbers stand on: the crystal box's text that gives no
-// number, then why they are not graded, then a synchronous master's UBRR for
-// the window's own rate and crystal.
-std::string Note(const std::string& crystalNote, const std::string& notGraded,
-                 const UsartSettings& settings, int channel, const NumberFormat& format) {
-  std::string note = crystalNote;
-  AddLine(note, notGraded);
-  const std::string synchronous = SynchronousUbrrLine(CheckBaud(settings, channel, format));
-  if (!synchronous.empty())
-    AddLine(note, synchronous + "（" + GeneralText(settings.CrystalMHz, format) + " MHz，" +
-                      DecimalText(settings.BaudRate[channel]) + " Bps）");
-  return note;
+// Where a cell's rate is the first column of its table row.
+std::vector<ui::PlannerCell> RateCells(const RatePlan& plan) {
+  std::vector<ui::PlannerCell> row(kRatesColumns);
+  row[kRateColumn] = Plain(plan.RateText, false);
+  for (const BaudCheck& check : plan.BySpeed) {
+    const int first = check.Speed == SpeedMode::Double ? kFirstDoubleColumn : kFirstNormalColumn;
+    std::vector<std::string> texts;
+    if (check.Result)
+      texts = {DecimalText(check.Result->Ubrr), std::to_string(check.Result->ActualBaud),
+               Trimmed(check.Result->ErrorText)};
+    else
+      texts = {check.FailureMessage, "", ""};
+    for (int i = 0; i < kSpeedColumns; ++i) row[first + i] = Cell(texts[i], check);
+  }
+  return row;
 }
 
-ui::PlannerTable Rates(const UsartSettings& settings, int channel,
-                       const std::vector<std::string>& rates, const BaudPlannerInput& input,
-                       const std::string& crystalNote, const NumberFormat& format,
-                       std::vector<SpeedMode>& better) {
-  ui::PlannerTable table;
+ui::PlannerCell CrystalCellOf(const BaudCheck& check) {
+  std::string text = check.Result ? Trimmed(check.Result->ErrorText) : check.FailureMessage;
+  if (check.Speed == SpeedMode::Double) text += " ×2";
+  return Cell(std::move(text), check);
+}
+
+// The record as far as every cell of a table depends on it: a cell sets
+// its own rate and speed, and on "晶振" its own crystal.
+UsartSettings Shared(UsartSettings settings, int channel, bool ownCrystal) {
+  settings.BaudRate[channel] = 0;
+  SetDoubleSpeed(settings, channel, false);
+  if (ownCrystal) settings.CrystalMHz = 0;
+  return settings;
+}
+
+// Where each text was in the last list, -1 for none or where an earlier
+// text took it already; nothing is taken from a list that no longer holds.
+std::vector<int> Sources(const std::vector<std::string>& now,
+                         const std::vector<std::string>& before, bool valid) {
+  std::vector<int> sources(now.size(), -1);
+  if (!valid) return sources;
+  std::vector<bool> taken(before.size());
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const int at = IndexOf(before, now[i]);
+    if (at >= 0 && !taken[at]) {
+      taken[at] = true;
+      sources[i] = at;
+    }
+  }
+  return sources;
+}
+
+}  // namespace
+
+const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int channel,
+                                              const BaudPlannerInput& input,
+                                              const NumberFormat& format) {
+  format_ = format;
+  std::vector<std::string> rates = WithCurrent(input.RateItems, input.Rate);
+  std::vector<std::string> crystals = WithCurrent(input.CrystalItems, input.Crystal);
+  BaudPlannerTables before = std::move(tables_);
+  tables_ = {};
+
+  const Context ratesContext{Shared(settings, channel, false), channel, format};
+  const std::vector<int> rateSources = Sources(rates, rates_, ratesContext_ == ratesContext);
+  ratesContext_ = ratesContext;
+  const Context crystalsContext{Shared(settings, channel, true), channel, format};
+  const bool crystalsKept = crystalsContext_ == crystalsContext;
+  const std::vector<int> rowSources = Sources(crystals, crystals_, crystalsKept);
+  const std::vector<int> columnSources = Sources(rates, rates_, crystalsKept);
+  crystalsContext_ = crystalsContext;
+  const Context noteContext{settings, channel, format};
+  if (noteContext_ != noteContext) {
+    // A synchronous master's UBRR for the window's own rate and crystal.
+    synchronousNote_ = SynchronousUbrrLine(CheckBaud(settings, channel, format));
+    if (!synchronousNote_.empty())
+      synchronousNote_ += "（" + GeneralText(settings.CrystalMHz, format) + " MHz，" +
+                          DecimalText(settings.BaudRate[channel]) + " Bps）";
+    noteContext_ = noteContext;
+  }
+  // What the numbers stand on: the crystal box's text that gives no number,
+  // then why they are not graded, then the synchronous line.
+  const auto note = [this](std::string note, const std::string& notGraded) {
+    AddLine(note, notGraded);
+    AddLine(note, synchronousNote_);
+    return note;
+  };
+
+  // "波特率": the rows kept, then those of new texts, all in one go.
+  ui::PlannerTable& table = tables_.Rates;
+  std::vector<RateRow> rateRows(rates.size());
+  table.Rows.resize(rates.size());
+  std::vector<std::string> missing;
+  std::vector<std::size_t> missingAt;
+  for (std::size_t i = 0; i < rates.size(); ++i)
+    if (rateSources[i] >= 0) {
+      table.Rows[i] = std::move(before.Rates.Rows[rateSources[i]]);
+      rateRows[i] = std::move(rateRows_[rateSources[i]]);
+    } else {
+      missing.push_back(rates[i]);
+      missingAt.push_back(i);
+    }
+  std::vector<RatePlan> ratePlans = PlanRates(settings, channel, missing, format);
+  for (std::size_t k = 0; k < missing.size(); ++k) {
+    RatePlan& plan = ratePlans[k];
+    const auto& [normal, fast] = plan.BySpeed;
+    const SpeedMode better = RanksAbove(fast, normal) ? SpeedMode::Double : SpeedMode::Normal;
+    table.Rows[missingAt[k]] = RateCells(plan);
+    rateRows[missingAt[k]] = {std::move(plan.BySpeed), better};
+  }
   table.Name = "各波特率在正常速度与倍速下的 UBRR、实际波特率和误差率";
   table.Header = {"波特率(Bps)", "UBRR", "实际波特率", "误差率", "UBRR", "实际波特率", "误差率"};
   table.AccessibleHeader = {"波特率(Bps)",     "UBRR 正常速度", "实际波特率 正常速度",
@@ -115,58 +203,64 @@ ui::PlannerTable Rates(const UsartSettings& settings, int channel,
   table.Spans = {{"正常速度", kFirstNormalColumn, kSpeedColumns},
                  {"倍速U2X", kFirstDoubleColumn, kSpeedColumns}};
   std::string notGraded;
-  better.clear();
-  for (const RatePlan& plan : PlanRates(settings, channel, rates, format)) {
-    std::vector<ui::PlannerCell> row(kRatesColumns);
-    row[kRateColumn] = Plain(plan.RateText, plan.RateText == input.Rate);
-    table.AccessibleRowHeaders.push_back(plan.RateText + " Bps");
-    for (const BaudCheck& check : plan.BySpeed) {
-      const int first = check.Speed == SpeedMode::Double ? kFirstDoubleColumn : kFirstNormalColumn;
-      std::vector<std::string> texts;
-      if (check.Result)
-        texts = {DecimalText(check.Result->Ubrr), std::to_string(check.Result->ActualBaud),
-                 Trimmed(check.Result->ErrorText)};
-      else
-        texts = {check.FailureMessage, "", ""};
-      for (int i = 0; i < kSpeedColumns; ++i) row[first + i] = Cell(texts[i], check, format);
+  table.AccessibleRowHeaders.reserve(rates.size());
+  tables_.RateSpeeds.reserve(rates.size());
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    table.Rows[i][kRateColumn].Bold = rates[i] == input.Rate;
+    table.AccessibleRowHeaders.push_back(rates[i] + " Bps");
+    for (const BaudCheck& check : rateRows[i].BySpeed)
       if (notGraded.empty()) notGraded = NotGradedReason(check);
-    }
-    const auto& [normal, fast] = plan.BySpeed;
-    better.push_back(RanksAbove(fast, normal) ? SpeedMode::Double : SpeedMode::Normal);
-    table.Rows.push_back(std::move(row));
+    tables_.RateSpeeds.push_back(rateRows[i].Better);
   }
-  table.Note = Note(crystalNote, notGraded, settings, channel, format);
+  table.Note = note(RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format), notGraded);
   table.CurrentRow = IndexOf(rates, input.Rate);
   table.CurrentColumn = KeptColumn(input.RatesColumn, kRatesColumns);
-  return table;
-}
 
-ui::PlannerTable Crystals(const UsartSettings& settings, int channel,
-                          const std::vector<std::string>& crystals,
-                          const std::vector<std::string>& rates, const BaudPlannerInput& input,
-                          const NumberFormat& format, std::vector<std::vector<SpeedMode>>& speeds) {
-  ui::PlannerTable table;
-  table.Name = "各晶振在各波特率下较好速度的误差率";
-  table.Header = rates;
-  for (const std::string& rate : rates) table.AccessibleHeader.push_back(rate + " Bps 较好速度");
-  table.RowHeaderCaption = "晶振频率(Mhz)";
+  // "晶振": the cells kept, then per crystal those of its new rates in one go.
+  ui::PlannerTable& grid = tables_.Crystals;
+  std::vector<std::vector<BaudCheck>> checks(crystals.size());
+  grid.Rows.resize(crystals.size());
+  for (std::size_t i = 0; i < crystals.size(); ++i) {
+    std::vector<ui::PlannerCell>& row = grid.Rows[i];
+    row.resize(rates.size());
+    checks[i].resize(rates.size());
+    missing.clear();
+    missingAt.clear();
+    for (std::size_t j = 0; j < rates.size(); ++j)
+      if (rowSources[i] >= 0 && columnSources[j] >= 0) {
+        row[j] = std::move(before.Crystals.Rows[rowSources[i]][columnSources[j]]);
+        checks[i][j] = std::move(crystalChecks_[rowSources[i]][columnSources[j]]);
+      } else {
+        missing.push_back(rates[j]);
+        missingAt.push_back(j);
+      }
+    if (missing.empty()) continue;
+    std::vector<CrystalPlan> plans =
+        PlanCrystals(settings, channel, {crystals[i]}, missing, format);
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+      row[missingAt[k]] = CrystalCellOf(plans.front().ByRate[k]);
+      checks[i][missingAt[k]] = std::move(plans.front().ByRate[k]);
+    }
+  }
+  grid.Name = "各晶振在各波特率下较好速度的误差率";
+  grid.Header = rates;
+  grid.AccessibleHeader.reserve(rates.size());
+  for (const std::string& rate : rates) grid.AccessibleHeader.push_back(rate + " Bps 较好速度");
+  grid.RowHeaderCaption = "晶振频率(Mhz)";
   const int rateColumn = IndexOf(rates, input.Rate);
-  table.MarkedHeader = rateColumn;
-  std::string notGraded;
-  speeds.clear();
-  for (const CrystalPlan& plan : PlanCrystals(settings, channel, crystals, rates, format)) {
-    table.RowHeaders.push_back(Plain(plan.CrystalText, plan.CrystalText == input.Crystal));
-    table.AccessibleRowHeaders.push_back(plan.CrystalText + " MHz");
-    std::vector<ui::PlannerCell> row;
-    speeds.emplace_back();
-    for (const BaudCheck& check : plan.ByRate) {
-      std::string text = check.Result ? Trimmed(check.Result->ErrorText) : check.FailureMessage;
-      if (check.Speed == SpeedMode::Double) text += " ×2";
-      row.push_back(Cell(text, check, format));
-      speeds.back().push_back(check.Speed);
+  grid.MarkedHeader = rateColumn;
+  notGraded.clear();
+  grid.RowHeaders.reserve(crystals.size());
+  grid.AccessibleRowHeaders.reserve(crystals.size());
+  tables_.CrystalSpeeds.resize(crystals.size());
+  for (std::size_t i = 0; i < crystals.size(); ++i) {
+    grid.RowHeaders.push_back(Plain(crystals[i], crystals[i] == input.Crystal));
+    grid.AccessibleRowHeaders.push_back(crystals[i] + " MHz");
+    tables_.CrystalSpeeds[i].reserve(rates.size());
+    for (const BaudCheck& check : checks[i]) {
+      tables_.CrystalSpeeds[i].push_back(check.Speed);
       if (notGraded.empty()) notGraded = NotGradedReason(check);
     }
-    table.Rows.push_back(std::move(row));
   }
   // Each row stands on its own crystal: the box's text that is none has its
   // row, which says why.
@@ -174,25 +268,32 @@ ui::PlannerTable Crystals(const UsartSettings& settings, int channel,
       RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format).empty()
           ? std::string()
           : "晶振频率框中的“" + OneLine(input.Crystal) + "”不是可用的数字，它的行无法计算";
-  table.Note = Note(crystalNote, notGraded, settings, channel, format);
-  table.CurrentRow = IndexOf(crystals, input.Crystal);
-  table.CurrentColumn =
+  grid.Note = note(crystalNote, notGraded);
+  grid.CurrentRow = IndexOf(crystals, input.Crystal);
+  grid.CurrentColumn =
       KeptColumn(input.CrystalsColumn.value_or(std::max(0, rateColumn)), int(rates.size()));
-  return table;
+
+  rates_ = std::move(rates);
+  crystals_ = std::move(crystals);
+  rateRows_ = std::move(rateRows);
+  crystalChecks_ = std::move(checks);
+  return tables_;
 }
 
-}  // namespace
+std::string BaudPlanner::ToolTip(int table, int row, int column) const {
+  if (row < 0 || column < 0) return {};
+  if (table == kRatesTable) {
+    if (row >= int(rateRows_.size()) || column == kRateColumn || column >= kRatesColumns) return {};
+    const auto speed = column >= kFirstDoubleColumn ? SpeedMode::Double : SpeedMode::Normal;
+    return VerdictToolTip(rateRows_[row].BySpeed[static_cast<int>(speed)], format_);
+  }
+  if (row >= int(crystalChecks_.size()) || column >= int(crystalChecks_[row].size())) return {};
+  return VerdictToolTip(crystalChecks_[row][column], format_);
+}
 
 BaudPlannerTables PlanBaudTables(const UsartSettings& settings, int channel,
                                  const BaudPlannerInput& input, const NumberFormat& format) {
-  BaudPlannerTables tables;
-  const std::vector<std::string> rates = WithCurrent(input.RateItems, input.Rate);
-  tables.Rates = Rates(settings, channel, rates, input,
-                       RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format), format,
-                       tables.RateSpeeds);
-  tables.Crystals = Crystals(settings, channel, WithCurrent(input.CrystalItems, input.Crystal),
-                             rates, input, format, tables.CrystalSpeeds);
-  return tables;
+  return BaudPlanner().Refresh(settings, channel, input, format);
 }
 
 BaudPlannerPick PickBaudCell(const BaudPlannerTables& tables, int table, int row, int column) {

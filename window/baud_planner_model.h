@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +47,48 @@ inline constexpr int kRatesColumns = 7;
 // The "晶振" tab's row header, as a pick's column.
 inline constexpr int kRowHeader = -1;
 
+// The tables built afresh, nothing kept.
 BaudPlannerTables PlanBaudTables(const UsartSettings& settings, int channel,
                                  const BaudPlannerInput& input, const NumberFormat& format);
+
+// The tables of one open planner, kept between refreshes: a refresh computes
+// only the cells whose rate or crystal text, or whose set-up, changed since
+// the last, so a keystroke in the baud box computes the typed rate's row and
+// column alone. Each refresh gives what PlanBaudTables gives for its input.
+class BaudPlanner {
+ public:
+  const BaudPlannerTables& Refresh(const UsartSettings& settings, int channel,
+                                   const BaudPlannerInput& input, const NumberFormat& format);
+  const BaudPlannerTables& Tables() const { return tables_; }
+  // A cell's tooltip in the tables last given (VerdictToolTip of its check),
+  // built when asked for; empty for a row header or a cell out of range.
+  std::string ToolTip(int table, int row, int column) const;
+
+ private:
+  // The checks behind a "波特率" row: its speeds and the better one.
+  struct RateRow {
+    std::array<BaudCheck, 2> BySpeed;
+    SpeedMode Better = SpeedMode::Normal;
+  };
+  // What every cell depends on besides its own texts: the record with the
+  // fields a cell sets for itself cleared, the channel and the format.
+  struct Context {
+    UsartSettings Settings;
+    int Channel = 0;
+    NumberFormat Format;
+    bool operator==(const Context&) const = default;
+  };
+
+  std::optional<Context> ratesContext_, crystalsContext_, noteContext_;
+  // The texts of the tables last given, and the checks behind their cells,
+  // in their order: a refresh takes what it can from them.
+  std::vector<std::string> rates_, crystals_;
+  std::vector<RateRow> rateRows_;
+  std::vector<std::vector<BaudCheck>> crystalChecks_;
+  std::string synchronousNote_;  // for noteContext_
+  BaudPlannerTables tables_;
+  NumberFormat format_;
+};
 
 // What a double-click or Return on a cell applies: the crystal (晶振 tab),
 // the rate, and the speed of the cell's column; on the "波特率" tab's rate

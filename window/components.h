@@ -188,13 +188,13 @@ struct PlannerCell {
   // The verdict's look: none, orange or red tint, or grey (not graded).
   enum class Look { Plain, Marginal, Bad, NotGraded } Tint = Look::Plain;
   bool Bold = false;  // the rate or crystal the window shows
-  std::string ToolTip;
   bool RightAligned = false;
   // A symbol drawn beside the text for a grade that a colour alone would
   // hide from some eyes; empty for none.
   std::string Mark;
   // The verdict in words, for a screen reader; empty for none.
   std::string Description;
+  friend bool operator==(const PlannerCell&, const PlannerCell&) = default;
 };
 
 struct PlannerTable {
@@ -213,6 +213,7 @@ struct PlannerTable {
   struct Span {
     std::string Caption;
     int FirstColumn = 0, Columns = 0;
+    friend bool operator==(const Span&, const Span&) = default;
   };
   std::vector<Span> Spans;
   std::vector<std::vector<PlannerCell>> Rows;
@@ -220,6 +221,7 @@ struct PlannerTable {
   // they are not graded, the crystal they use; one line each, empty for none.
   std::string Note;
   int CurrentRow = -1, CurrentColumn = 0;
+  friend bool operator==(const PlannerTable&, const PlannerTable&) = default;
 };
 
 // The planner's window: two tabs of tables, non-modal, Escape closes it. It
@@ -236,6 +238,9 @@ class PlannerView {
   std::function<void(int table, int row, int column)> OnCurrentChange;
   // Ctrl+C on a table: the text for the clipboard of the selected rows.
   std::function<std::string(int table, const std::vector<int>& rows)> OnCopyRows;
+  // A cell's tooltip, asked for when the pointer rests on it (column -1, a
+  // row's header); empty for none. Built then, not with the tables.
+  std::function<std::string(int table, int row, int column)> OnToolTip;
   // The window was closed; the view is gone once this returns.
   std::function<void()> OnClose;
 

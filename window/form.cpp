@@ -535,12 +535,18 @@ void TForm1::SetUbrrText(int channel, const std::string& text) {
 
 // The planner: one view per channel, fed from the window's boxes and record.
 
-BaudPlannerTables TForm1::BaudPlannerContent(int channel) const {
+BaudPlannerInput TForm1::BaudPlannerSource(int channel) const {
   const ui::ComboBox& baud = *Usart[channel].Baud;
-  return PlanBaudTables(settings_, channel,
-                        {baud.Items(), baud.Text(), ComboBox2->Items(), ComboBox2->Text(),
-                         planners_[channel].RatesColumn, planners_[channel].CrystalsColumn},
-                        format_);
+  return {baud.Items(),
+          baud.Text(),
+          ComboBox2->Items(),
+          ComboBox2->Text(),
+          planners_[channel].RatesColumn,
+          planners_[channel].CrystalsColumn};
+}
+
+BaudPlannerTables TForm1::BaudPlannerContent(int channel) const {
+  return PlanBaudTables(settings_, channel, BaudPlannerSource(channel), format_);
 }
 
 void TForm1::ShowBaudPlanner(int channel) {
@@ -548,13 +554,17 @@ void TForm1::ShowBaudPlanner(int channel) {
   if (!planner.View) {
     planner.RatesColumn = kRateColumn;
     planner.CrystalsColumn.reset();
+    planner.Model = {};
     planner.View =
         &Toolkit.NewPlannerView(*Window, channel == 0 ? "波特率表 - UART0" : "波特率表 - UART1");
     planner.View->OnPick = [this, channel](int table, int row, int column) {
       ApplyPlannerCell(channel, table, row, column);
     };
     planner.View->OnCopyRows = [this, channel](int table, const std::vector<int>& rows) {
-      return BaudRowsText(planners_[channel].Shown, table, rows);
+      return BaudRowsText(planners_[channel].Model.Tables(), table, rows);
+    };
+    planner.View->OnToolTip = [this, channel](int table, int row, int column) {
+      return planners_[channel].Model.ToolTip(table, row, column);
     };
     planner.View->OnCurrentChange = [this, channel](int table, int, int column) {
       if (table == kRatesTable)
@@ -575,11 +585,12 @@ void TForm1::RefreshBaudPlanner(int channel) {
     planner.View->Close();  // the channel is out of view
     return;
   }
-  planner.Shown = BaudPlannerContent(channel);
+  const BaudPlannerTables& shown =
+      planner.Model.Refresh(settings_, channel, BaudPlannerSource(channel), format_);
   // The column shown is the one the user is on from now, in both tables.
-  planner.RatesColumn = planner.Shown.Rates.CurrentColumn;
-  planner.CrystalsColumn = planner.Shown.Crystals.CurrentColumn;
-  planner.View->Show(planner.Shown.Rates, planner.Shown.Crystals);
+  planner.RatesColumn = shown.Rates.CurrentColumn;
+  planner.CrystalsColumn = shown.Crystals.CurrentColumn;
+  planner.View->Show(shown.Rates, shown.Crystals);
 }
 
 void TForm1::RefreshBaudPlanners() {
@@ -589,7 +600,7 @@ void TForm1::RefreshBaudPlanners() {
 
 void TForm1::ApplyPlannerCell(int channel, int table, int row, int column) {
   // Read before the first handler runs: each one refreshes the planner.
-  const BaudPlannerPick pick = PickBaudCell(planners_[channel].Shown, table, row, column);
+  const BaudPlannerPick pick = PickBaudCell(planners_[channel].Model.Tables(), table, row, column);
   // As the user's pick: the text, then the box's change handler. A failure
   // puts the text back, and what is after it does not happen.
   const auto choose = [](ui::ComboBox& box, const std::string& text) {

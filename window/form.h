@@ -174,7 +174,7 @@ class TForm1 : public PreviewSink {
   void ShowBaudPlanner(int channel);
   // The channel's open planner's view; null while it is closed.
   ui::PlannerView* BaudPlannerView(int channel) const { return planners_[channel].View; }
-  // What the planner of the channel shows, as it stands now.
+  // What the planner of the channel shows, as it stands now, built afresh.
   BaudPlannerTables BaudPlannerContent(int channel) const;
   // Applies a planner cell as the user's own picks would: the crystal and the
   // rate into their boxes, then the speed's tick, each running its handler.
@@ -219,6 +219,8 @@ class TForm1 : public PreviewSink {
   // Each open planner once; UART1's closes with the one-USART family.
   void RefreshBaudPlanner(int channel);
   void RefreshBaudPlanners();
+  // What the channel's planner is built from besides the record.
+  BaudPlannerInput BaudPlannerSource(int channel) const;
   // Empties the pane and forgets its preview.
   void EmptyPane();
   void EnableCopy();
@@ -234,7 +236,9 @@ class TForm1 : public PreviewSink {
 
   struct Planner {
     ui::PlannerView* View = nullptr;
-    BaudPlannerTables Shown;  // what the view shows: a pick reads its cells
+    // What the view shows, kept between refreshes: a pick reads its cells,
+    // a tooltip its checks.
+    BaudPlanner Model;
     // The user's column in each table, kept through refreshes; "晶振" opens on
     // the box's rate.
     int RatesColumn = kRateColumn;

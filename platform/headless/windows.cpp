@@ -33,6 +33,10 @@ void PlannerView::MoveTo(int table, int row, int column) {
   app_.Dispatch([&] { OnCurrentChange(table, row, column); });
 }
 
+std::string PlannerView::ToolTip(int table, int row, int column) const {
+  return closed_ || !OnToolTip ? std::string() : OnToolTip(table, row, column);
+}
+
 void PlannerView::CopyRows(int table, const std::vector<int>& rows) {
   if (!closed_ && OnCopyRows) toolkit_.SetClipboardText(OnCopyRows(table, rows));
 }

@@ -36,6 +36,8 @@ class PlannerView : public ui::PlannerView {
   void MoveTo(int table, int row, int column);
   // Ctrl+C with rows selected: their text goes to the clipboard.
   void CopyRows(int table, const std::vector<int>& rows);
+  // The pointer rests on a cell: the tooltip it shows.
+  std::string ToolTip(int table, int row, int column) const;
 
  private:
   Application& app_;

@@ -78,14 +78,34 @@ class VerdictDelegate : public QStyledItemDelegate {
   static constexpr int kMarkMargin = 4;
 };
 
-QTableWidgetItem* Item(const ui::PlannerCell& cell, const QPalette& colours) {
-  auto* item = new QTableWidgetItem(ctl::Q(cell.Text));
+// A cell asks the owner for its tooltip when one is to be shown.
+class CellItem : public QTableWidgetItem {
+ public:
+  CellItem(const QString& text, const BaudPlannerDialog* dialog, int table)
+      : QTableWidgetItem(text), dialog_(dialog), table_(table) {}
+
+  QVariant data(int role) const override {
+    if (role != Qt::ToolTipRole || !dialog_ || !dialog_->OnToolTip)
+      return QTableWidgetItem::data(role);
+    const QString tip = ctl::Q(dialog_->OnToolTip(table_, row(), column()));
+    return tip.isEmpty() ? QVariant() : QVariant(tip);
+  }
+
+ private:
+  const BaudPlannerDialog* dialog_;
+  int table_;
+};
+
+// A header's item, or a cell's with the dialog and table that give its tooltip.
+QTableWidgetItem* Item(const ui::PlannerCell& cell, const QPalette& colours,
+                       const BaudPlannerDialog* dialog = nullptr, int table = 0) {
+  QTableWidgetItem* item = dialog ? new CellItem(ctl::Q(cell.Text), dialog, table)
+                                  : new QTableWidgetItem(ctl::Q(cell.Text));
   if (cell.Bold) {
     QFont font = item->font();
     font.setBold(true);
     item->setFont(font);
   }
-  if (!cell.ToolTip.empty()) item->setToolTip(ctl::Q(cell.ToolTip));
   if (!cell.Description.empty())
     item->setData(Qt::AccessibleDescriptionRole, ctl::Q(cell.Description));
   if (!cell.Mark.empty()) item->setData(BaudPlannerDialog::kMarkRole, ctl::Q(cell.Mark));
@@ -262,22 +282,46 @@ void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
   const QPalette& colours = table->palette();
   filling_ = true;
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-  table->setAccessibleName(ctl::Q(content.Name));
+  const QString name = ctl::Q(content.Name);
+  if (table->accessibleName() != name) table->setAccessibleName(name);
+  // A table of the same shape keeps its items: only the cells and headers
+  // that changed are set again, and only their columns are sized anew.
+  const ui::PlannerTable& before = shown_[t];
+  const bool inPlace = table->columnCount() == int(content.Header.size()) &&
+                       table->rowCount() == int(content.Rows.size()) &&
+                       before.Rows.size() == content.Rows.size() &&
+                       before.Header.size() == content.Header.size() &&
+                       before.RowHeaders.size() == content.RowHeaders.size() &&
+                       before.AccessibleRowHeaders.size() == content.AccessibleRowHeaders.size();
+  std::set<int> resized;
   table->setColumnCount(int(content.Header.size()));
-  for (int column = 0; column < int(content.Header.size()); ++column)
+  for (int column = 0; column < int(content.Header.size()); ++column) {
+    const bool marked = column == content.MarkedHeader;
+    if (inPlace && before.Header[column] == content.Header[column] &&
+        (column == before.MarkedHeader) == marked &&
+        (column < int(before.AccessibleHeader.size())
+             ? column < int(content.AccessibleHeader.size()) &&
+                   before.AccessibleHeader[column] == content.AccessibleHeader[column]
+             : column >= int(content.AccessibleHeader.size())))
+      continue;
     table->setHorizontalHeaderItem(
-        column, HeaderItem(content.Header[column], content.AccessibleHeader, column,
-                           column == content.MarkedHeader, colours));
+        column,
+        HeaderItem(content.Header[column], content.AccessibleHeader, column, marked, colours));
+    resized.insert(column);
+  }
   table->setRowCount(int(content.Rows.size()));
   // A table without row headers on screen still names its rows for a
   // screen reader.
   const int headed = int(std::max(content.RowHeaders.size(), content.AccessibleRowHeaders.size()));
   for (int row = 0; row < headed; ++row) {
+    const bool shownHeader = row < int(content.RowHeaders.size());
+    const bool named = row < int(content.AccessibleRowHeaders.size());
+    if (inPlace && (!shownHeader || before.RowHeaders[row] == content.RowHeaders[row]) &&
+        (!named || before.AccessibleRowHeaders[row] == content.AccessibleRowHeaders[row]))
+      continue;
     QTableWidgetItem* header =
-        Item(row < int(content.RowHeaders.size()) ? content.RowHeaders[row] : ui::PlannerCell{},
-             colours);
-    if (row < int(content.AccessibleRowHeaders.size()))
-      header->setData(Qt::AccessibleTextRole, ctl::Q(content.AccessibleRowHeaders[row]));
+        Item(shownHeader ? content.RowHeaders[row] : ui::PlannerCell{}, colours);
+    if (named) header->setData(Qt::AccessibleTextRole, ctl::Q(content.AccessibleRowHeaders[row]));
     table->setVerticalHeaderItem(row, header);
   }
   if (!content.RowHeaderCaption.empty()) {
@@ -286,12 +330,22 @@ void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
         table->verticalHeader()->fontMetrics().horizontalAdvance(cornerCaption_) + 12);
   }
   for (int row = 0; row < int(content.Rows.size()); ++row)
-    for (int column = 0; column < int(content.Rows[row].size()); ++column)
-      table->setItem(row, column, Item(content.Rows[row][column], colours));
+    for (int column = 0; column < int(content.Rows[row].size()); ++column) {
+      const ui::PlannerCell& cell = content.Rows[row][column];
+      if (inPlace && column < int(before.Rows[row].size()) && before.Rows[row][column] == cell &&
+          table->item(row, column))
+        continue;
+      table->setItem(row, column, Item(cell, colours, this, t));
+      resized.insert(column);
+    }
   Notes[t]->setText(ctl::Q(content.Note));
   Notes[t]->setVisible(!content.Note.empty());
-  table->resizeColumnsToContents();
+  if (inPlace)
+    for (int column : resized) table->resizeColumnToContents(column);
+  else
+    table->resizeColumnsToContents();
   MarkCurrent(table, content.CurrentRow, content.CurrentColumn);
+  shown_[t] = content;
   filling_ = false;
 }
 

@@ -52,6 +52,7 @@ class BaudPlannerDialog : public QDialog, public ui::PlannerView {
 
   QWidget* spanCaptions_;  // over the first table's column runs
   std::vector<std::pair<QLabel*, ui::PlannerTable::Span>> captions_;
-  QString cornerCaption_;  // over the "晶振" row headers
+  QString cornerCaption_;                  // over the "晶振" row headers
+  std::array<ui::PlannerTable, 2> shown_;  // what each table was last filled with
   bool sized_ = false, focused_ = false, filling_ = false;
 };

@@ -598,7 +598,7 @@ std::wstring* PlannerView::CellTip(int table) {
   const auto& rows = tables_[table].Rows;
   if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(rows[row].size()))
     return nullptr;
-  tipText_ = WindowsLines(rows[row][column].ToolTip);
+  tipText_ = OnToolTip ? WindowsLines(OnToolTip(table, row, column)) : std::wstring();
   return &tipText_;
 }
 

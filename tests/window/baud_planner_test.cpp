@@ -11,10 +11,12 @@
 #include "settings/baud_verdict.h"
 #include "settings/item_lists.h"
 #include "settings/number_text.h"
+#include "settings/options.h"
 #include "settings/usart_settings.h"
 #include "tests/settings/golden_rows.h"
 #include "tests/window/shown_form.h"
 #include "window/baud_planner_model.h"
+#include "window/baud_verdict_text.h"
 #include "window/form.h"
 
 // Numbers from exact rational arithmetic (the golden 16 MHz table) where it
@@ -572,6 +574,150 @@ TEST(BaudPlanner, BreaksAndTabsTypedInTheBoxesStayInOneLineAndOneField) {
       else
         EXPECT_EQ(Split(lines.front(), '\t').back(), c.oneLine);  // its rate's column
     }
+  }
+}
+
+// The planner the channel's boxes and tables would give built afresh, with
+// the view's current columns.
+BaudPlanner Afresh(ShownForm& shown, int channel) {
+  TForm1& f = shown.form;
+  const headless::PlannerView& view = Of(f.BaudPlannerView(channel));
+  BaudPlanner fresh;
+  fresh.Refresh(shown.settings, channel,
+                {f.Usart[channel].Baud->Items(), f.Usart[channel].Baud->Text(),
+                 f.ComboBox2->Items(), f.ComboBox2->Text(), view.Table(kRatesTable).CurrentColumn,
+                 view.Table(kCrystalsTable).CurrentColumn},
+                f.Format());
+  return fresh;
+}
+
+// A planner refreshed after each change shows, cell for cell and tooltip for
+// tooltip, what one built afresh for the new state shows; the changes that
+// must show do.
+TEST(BaudPlanner, EachRefreshShowsWhatAFreshBuildShows) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    bool changes;  // the tables cannot stay as they were
+  } steps[] = {
+      {"2", [&] { Of(f.ComboBox1).Paste("2"); }, true},
+      {"25", [&] { Of(f.ComboBox1).Paste("25"); }, true},
+      {"250", [&] { Of(f.ComboBox1).Paste("250"); }, true},
+      {"250000", [&] { Of(f.ComboBox1).Paste("250000"); }, true},
+      {"an item", [&] { Of(f.ComboBox1).Paste("115200"); }, true},
+      {"no number", [&] { shown.BoxesDuring([&] { Of(f.ComboBox1).Paste("12x"); }); }, true},
+      {"76801", [&] { Of(f.ComboBox1).Paste("76801"); }, true},
+      {"16 MHz", [&] { Of(f.ComboBox2).Pick(k16MHz); }, true},
+      {"a typed crystal", [&] { Of(f.ComboBox2).Paste("12.288"); }, true},
+      {"no crystal", [&] { shown.BoxesDuring([&] { Of(f.ComboBox2).Paste("8x"); }); }, true},
+      {"8 MHz", [&] { Of(f.ComboBox2).Pick(k8MHz); }, true},
+      {"7 bits", [&] { Of(f.ComboBox4).Pick(2); }, false},
+      {"even parity", [&] { Of(f.ComboBox5).Pick(2); }, false},
+      {"double speed", [&] { Of(f.CheckBox1).Click(); }, false},
+      {"synchronous", [&] { Of(f.CheckBox21).Click(); }, true},
+      {"asynchronous", [&] { Of(f.CheckBox21).Click(); }, true},
+      {"ATMega128", [&] { Of(f.ComboBox3).Pick(kAtMega128); }, false},
+      {"a comma", [&] { shown.toolkit.ChangeNumberFormat(NumberFormatFor(",")); }, true},
+      {"a rate at the comma", [&] { Of(f.ComboBox1).Paste("31250"); }, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::vector<ui::PlannerTable> before = {planner->Table(kRatesTable),
+                                                  planner->Table(kCrystalsTable)};
+    step.act();
+    ASSERT_EQ(f.BaudPlannerView(0), planner);
+    const BaudPlanner fresh = Afresh(shown, 0);
+    for (int t : {kRatesTable, kCrystalsTable}) {
+      SCOPED_TRACE(t);
+      const ui::PlannerTable& table = planner->Table(t);
+      const ui::PlannerTable& expected =
+          t == kRatesTable ? fresh.Tables().Rates : fresh.Tables().Crystals;
+      EXPECT_TRUE(table == expected);
+      if (step.changes) {
+        EXPECT_FALSE(table == before[t]);
+      }
+      for (int row = 0; row < int(table.Rows.size()); ++row)
+        for (int column = -1; column < int(table.Rows[row].size()); ++column)
+          ASSERT_EQ(planner->ToolTip(t, row, column), fresh.ToolTip(t, row, column))
+              << row << ", " << column;
+    }
+    EXPECT_EQ(f.BaudPlannerContent(0).Crystals, planner->Table(kCrystalsTable));
+  }
+  // The typed rate at 16 MHz as the data sheet tables 250k: UBRR 3 at
+  // normal speed, 7 at double speed, 0.0 % both.
+  Of(f.ComboBox2).Pick(k16MHz);
+  Of(f.ComboBox1).Paste("250000");
+  const ui::PlannerTable& rates = planner->Table(kRatesTable);
+  ASSERT_EQ(rates.Rows.size(), kBaudItems.size() + 1);
+  EXPECT_EQ(rates.Rows.back()[kNormalUbrr].Text, "3");
+  EXPECT_EQ(rates.Rows.back()[kDoubleUbrr].Text, "7");
+  EXPECT_EQ(planner->Table(kCrystalsTable).Rows[k16MHz].back().Text, "0,000");
+}
+
+// The speed a cell's tooltip is checked at: none for a cell without one.
+enum class TipSpeed { None, Normal, Double, Better };
+
+// A cell's tooltip, built when the pointer rests on it, is the verdict's
+// tooltip for its crystal, rate and speed as the baud box would give it: on
+// "波特率" the column's speed, on "晶振" the better one.
+TEST(BaudPlanner, ACellsToolTipIsTheVerdictsForItsCrystalRateAndSpeed) {
+  ShownForm shown;
+  TForm1& f = shown.form;
+  headless::PlannerView* planner = Open(f, 0);
+  ASSERT_TRUE(planner);
+  Of(f.ComboBox2).Pick(k16MHz);
+  Of(f.ComboBox1).Paste("250000");
+  const int typed = int(kBaudItems.size());
+  const auto checked = [&](const std::string& crystal, int rate, bool fast) {
+    UsartSettings copy = shown.settings;
+    SetCrystalFromText(copy, crystal, f.Format());
+    copy.BaudRate[0] = rate;
+    SetDoubleSpeed(copy, 0, fast);
+    return copy;
+  };
+  const struct {
+    int table, row, column;
+    const char* crystal;
+    int rate;
+    TipSpeed speed;
+    const char* shows;  // from the data sheet's 16 MHz table
+  } cases[] = {
+      {kRatesTable, k115200, kNormalUbrr, "16.0000", 115200, TipSpeed::Normal, "UBRR：8（"},
+      {kRatesTable, k115200, kNormalError, "16.0000", 115200, TipSpeed::Normal, "UBRR：8（"},
+      {kRatesTable, k115200, kDoubleError, "16.0000", 115200, TipSpeed::Double, "UBRR：16（"},
+      {kRatesTable, k9600, kDoubleUbrr, "16.0000", 9600, TipSpeed::Double, "UBRR：207（"},
+      {kRatesTable, typed, kNormalUbrr, "16.0000", 250000, TipSpeed::Normal, "UBRR：3（"},
+      {kRatesTable, typed, kDoubleError, "16.0000", 250000, TipSpeed::Double, "UBRR：7（"},
+      {kCrystalsTable, k16MHz, k115200, "16.0000", 115200, TipSpeed::Better, "UBRR：16（"},
+      {kCrystalsTable, k16MHz, typed, "16.0000", 250000, TipSpeed::Better, "UBRR：3（"},
+      {kCrystalsTable, k8MHz, k9600, "8.0000", 9600, TipSpeed::Better, "UBRR：51（"},
+      {kCrystalsTable, k8MHz, k300, "8.0000", 300, TipSpeed::Better, ""},
+      {kRatesTable, k9600, kRateColumn, "", 0, TipSpeed::None, ""},
+      {kCrystalsTable, k16MHz, kRowHeader, "", 0, TipSpeed::None, ""},
+      {kRatesTable, typed + 1, kNormalUbrr, "", 0, TipSpeed::None, ""},
+      {kCrystalsTable, k16MHz, typed + 1, "", 0, TipSpeed::None, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.table) + ": " + std::to_string(c.row) + ", " +
+                 std::to_string(c.column));
+    const std::string tip = planner->ToolTip(c.table, c.row, c.column);
+    std::string expected;
+    if (c.speed == TipSpeed::Normal || c.speed == TipSpeed::Double)
+      expected = VerdictToolTip(
+          CheckBaud(checked(c.crystal, c.rate, c.speed == TipSpeed::Double), 0, f.Format()),
+          f.Format());
+    if (c.speed == TipSpeed::Better) {
+      const BaudCheck normal =
+          CheckBaudAtItsSpeed(checked(c.crystal, c.rate, false), 0, f.Format());
+      const BaudCheck fast = CheckBaudAtItsSpeed(checked(c.crystal, c.rate, true), 0, f.Format());
+      expected = VerdictToolTip(RanksAbove(fast, normal) ? fast : normal, f.Format());
+    }
+    EXPECT_EQ(tip, expected);
+    EXPECT_NE(tip.find(c.shows), std::string::npos) << tip;
   }
 }
 

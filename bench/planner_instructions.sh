@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Counts the instructions of one keystroke in UART0's baud box with the
+# planner closed and with it open (planner_typing, on the headless platform),
+# with callgrind. The counts are repeatable for the same binary and machine,
+# whatever else the machine is doing.
+#   bench/planner_instructions.sh [BUILD_DIR]   (default build)
+# Needs valgrind.
+set -euo pipefail
+build=${1:-build}
+program=$(realpath "$build/bench/planner_typing")
+for tool in valgrind; do
+  command -v "$tool" >/dev/null || { echo "planner_instructions: $tool is missing" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+declare -A per
+for mode in closed open; do
+  keys=$(valgrind --tool=callgrind --toggle-collect='*Keystrokes*' \
+    --callgrind-out-file="$work/$mode.out" "$program" "$mode" 2>"$work/$mode.log") ||
+    { cat "$work/$mode.log" >&2; exit 1; }
+  total=$(awk '/^totals:/ { print $2 }' "$work/$mode.out")
+  per[$mode]=$((total / keys))
+  printf '%-7s %12d instructions per keystroke (%d keystrokes)\n' "$mode" "${per[$mode]}" "$keys"
+done
+awk -v o="${per[open]}" -v c="${per[closed]}" 'BEGIN { printf "open/closed %.2f\n", o / c }'
