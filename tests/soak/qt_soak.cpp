@@ -249,9 +249,11 @@ void RunSoak(Driver& driver) {
                               << context();
   ASSERT_TRUE(putBack) << "the set-up would not go back:" << differences.toStdString() << context();
   // Pressed again when the pane did not come, as a user would: the last of
-  // the put-back's clicks may still have been on its way.
+  // the put-back's clicks may still have been on its way, or have opened
+  // something that took the press.
   QString endPane;
   for (int press = 0; press < 3 && endPane != startPane; ++press) {
+    if (press > 0) driver.CloseAllButMain();
     driver.Click(Target::PreviewButton);
     endPane = driver.Pane(startPane);
   }

@@ -310,10 +310,13 @@ class WaylandDriver : public soak::Driver {
 
   QString Pane(const std::optional<QString>& wanted) override {
     QString text;
-    WaitFor([&] {
-      text = soak::PaneThroughAtspi(environment_);
-      return wanted ? text == *wanted : !text.isEmpty();
-    });
+    if (!WaitFor([&] {
+          text = soak::PaneThroughAtspi(environment_);
+          return wanted ? text == *wanted : !text.isEmpty();
+        }))
+      note_ = "the pane as AT-SPI read it last: " + std::to_string(text.size()) +
+              " characters; the program's windows: " + Names().join(u", "_s).toStdString() +
+              ScreenKept();
     return text;
   }
 
@@ -377,9 +380,6 @@ class WaylandDriver : public soak::Driver {
     return true;
   }
 
-  // weston's keyboard covers what lies under it, and takes clicks and screen
-  // changes meant for a menu; it goes when the focus leaves the text boxes,
-  // for the read-only pane.
   // A window cut off at the output's edge has controls no user can reach:
   // seen narrower or lower than it is (one at the very edge is whole).
   // Measured again while weston's keyboard, slow to go on a busy machine,
@@ -407,6 +407,9 @@ class WaylandDriver : public soak::Driver {
     return false;
   }
 
+  // weston's keyboard covers what lies under it, and takes clicks and screen
+  // changes meant for a menu; it goes when the focus leaves the text boxes,
+  // for the read-only pane.
   void HideKeyboard() {
     if (!OnScreenKeyboard(Screen())) return;
     Relocate(0);
