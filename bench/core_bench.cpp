@@ -76,7 +76,9 @@ void BM_PlannerRefreshForATypedRate(benchmark::State& state) {
                          .CrystalItems = {kCrystalItems.begin(), kCrystalItems.end()},
                          .Crystal = "7.3728",
                          .RatesColumn = 0,
-                         .CrystalsColumn = std::nullopt};
+                         .CrystalsColumn = std::nullopt,
+                         .Clock = {},
+                         .Other = {}};
   BaudPlanner planner;
   planner.Refresh(settings, 0, input, NumberFormat{});
   const char* const typed[] = {"2", "25", "250", "2500", "25000", "250000"};
@@ -98,7 +100,9 @@ void BM_PlannerBuiltAfresh(benchmark::State& state) {
                          .CrystalItems = {kCrystalItems.begin(), kCrystalItems.end()},
                          .Crystal = "7.3728",
                          .RatesColumn = 0,
-                         .CrystalsColumn = std::nullopt};
+                         .CrystalsColumn = std::nullopt,
+                         .Clock = {},
+                         .Other = {}};
   settings.BaudRate[0] = 250000;
   for (auto _ : state) benchmark::DoNotOptimize(PlanBaudTables(settings, 0, input, NumberFormat{}));
 }
