@@ -9,6 +9,8 @@
 #include "settings/number_text.h"
 #include "window/contrast.h"
 
+std::string ToleranceShown(std::int64_t ppb, const NumberFormat& format);
+
 namespace {
 
 std::string SpeedText(SpeedMode speed) {
@@ -50,16 +52,8 @@ std::string SignedPercent(std::int64_t thousandths, const NumberFormat& format) 
   return (thousandths < 0 ? "−" : "+") + digits + "%";
 }
 
-// ToleranceText with the format's decimal separator.
-std::string Tolerance(std::int64_t ppb, const NumberFormat& format) {
-  std::string text = ToleranceText(ppb);
-  const std::size_t point = text.find('.');
-  if (point != std::string::npos) text.replace(point, 1, format.Decimal);
-  return text;
-}
-
 std::string ClockWords(const ClockSource& clock, const NumberFormat& format) {
-  const std::string tolerance = "（±" + Tolerance(clock.TolerancePpb, format) + "）";
+  const std::string tolerance = "（±" + ToleranceShown(clock.TolerancePpb, format) + "）";
   switch (clock.Kind) {
     case ClockSourceKind::Crystal:
       return "晶振" + tolerance;
@@ -72,7 +66,7 @@ std::string ClockWords(const ClockSource& clock, const NumberFormat& format) {
     case ClockSourceKind::Given:
       break;
   }
-  return "误差 ±" + Tolerance(clock.TolerancePpb, format) + " 的时钟";
+  return "误差 ±" + ToleranceShown(clock.TolerancePpb, format) + " 的时钟";
 }
 
 std::string PeerWords(const Peer& peer, const NumberFormat& format) {
@@ -84,15 +78,15 @@ std::string PeerWords(const Peer& peer, const NumberFormat& format) {
     case PeerKind::SameAvr:
       return "设置与时钟源相同的另一片 AVR";
     case PeerKind::Ft232r:
-      return "FT232R（±" + Tolerance(peer.TolerancePpb.value_or(kFt232rPpb), format) + "）";
+      return "FT232R（±" + ToleranceShown(peer.TolerancePpb.value_or(kFt232rPpb), format) + "）";
     case PeerKind::Atmega16u2:
-      return "ATmega16U2，16 MHz 晶振，倍速（±" + Tolerance(kCrystalPpb, format) + "）";
+      return "ATmega16U2，16 MHz 晶振，倍速（±" + ToleranceShown(kCrystalPpb, format) + "）";
     case PeerKind::GivenRate:
       break;
   }
   const std::int64_t ppb = peer.TolerancePpb.value_or(0);
   return GeneralText(peer.Rate, format) + " Bps" +
-         (ppb == 0 ? "，精确" : "（±" + Tolerance(ppb, format) + "）");
+         (ppb == 0 ? "，精确" : "（±" + ToleranceShown(ppb, format) + "）");
 }
 
 bool AvrPeer(PeerKind kind) { return kind == PeerKind::SameAvr || kind == PeerKind::Atmega16u2; }
@@ -102,6 +96,13 @@ bool GradedLink(const LinkCheck& link) {
 }
 
 }  // namespace
+
+std::string ToleranceShown(std::int64_t ppb, const NumberFormat& format) {
+  std::string text = ToleranceText(ppb);
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, format.Decimal);
+  return text;
+}
 
 std::optional<ui::Color> VerdictColor(BaudVerdict verdict) {
   switch (verdict) {

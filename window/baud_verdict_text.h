@@ -62,6 +62,10 @@ void ShowBaudVerdict(ui::ComboBox& box, const BaudCheck& check, const NumberForm
 // The per-end verdict a link's look stands for: Works as Good, CanFail as Bad.
 BaudVerdict LookOfLink(LinkVerdict verdict);
 
+// A clock tolerance as ToleranceText gives it, at the format's separator:
+// "100 ppm", "0.5%", "10%".
+std::string ToleranceShown(std::int64_t ppb, const NumberFormat& format);
+
 // "链路可用，最坏情况余量 +2.057%"; the per-end conclusion otherwise.
 std::string LinkConclusion(const LinkCheck& link, const NumberFormat& format);
 

@@ -35,12 +35,6 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string PresetTolerance(std::int64_t ppb, const NumberFormat& format) {
-  return FixedText(Extended::FromInteger(ppb) / Extended::FromInteger(kPpbPerPercent), 0,
-                   ppb % 100000 == 0 ? 1 : 4, format) +
-         "%";
-}
-
 }  // namespace
 
 std::int64_t ParseToleranceText(const std::string& text, const NumberFormat& format) {
@@ -104,7 +98,7 @@ ui::PlannerLinkControls LinkControlsOf(const ui::PlannerLinkPick& pick,
   controls.ClockToleranceEditable = clock == ClockSourceKind::Given;
   controls.ClockTolerance = controls.ClockToleranceEditable
                                 ? pick.ClockTolerance
-                                : PresetTolerance(ClockSourceOf(clock).TolerancePpb, format);
+                                : ToleranceShown(ClockSourceOf(clock).TolerancePpb, format);
   controls.PeerRateEditable = KindAt(kPeerKinds, pick.PeerIndex) == PeerKind::GivenRate;
   controls.PeerRate = pick.PeerRate;
   controls.PeerTolerance = pick.PeerTolerance;
