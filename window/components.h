@@ -256,7 +256,8 @@ struct PlannerDiagnosis {
   friend bool operator==(const PlannerDiagnosis&, const PlannerDiagnosis&) = default;
 };
 
-// The planner's window: two tabs of tables, non-modal, Escape closes it. It
+// The planner's window: two tabs of tables and a "诊断" tab, under the link
+// controls; non-modal, Escape closes it. It
 // opens with the keyboard focus in the shown table, on its current cell; a
 // platform that places its windows puts it beside its owner (PlaceBeside),
 // sized to its tables' content.
