@@ -76,7 +76,9 @@ void BM_PlannerRefreshForATypedRate(benchmark::State& state) {
                          .CrystalItems = {kCrystalItems.begin(), kCrystalItems.end()},
                          .Crystal = "7.3728",
                          .RatesColumn = 0,
-                         .CrystalsColumn = std::nullopt};
+                         .CrystalsColumn = std::nullopt,
+                         .Clock = {},
+                         .Other = {}};
   BaudPlanner planner;
   planner.Refresh(settings, 0, input, NumberFormat{});
   const char* const typed[] = {"2", "25", "250", "2500", "25000", "250000"};
@@ -89,6 +91,30 @@ void BM_PlannerRefreshForATypedRate(benchmark::State& state) {
 }
 BENCHMARK(BM_PlannerRefreshForATypedRate)->Unit(benchmark::kMicrosecond);
 
+// The same with an FT232R at the other end: each new cell's link both ways.
+void BM_PlannerRefreshForATypedRateWithAPeer(benchmark::State& state) {
+  UsartSettings settings{};
+  ResetSettings(settings);
+  BaudPlannerInput input{.RateItems = {kBaudItems.begin(), kBaudItems.end()},
+                         .Rate = "9600",
+                         .CrystalItems = {kCrystalItems.begin(), kCrystalItems.end()},
+                         .Crystal = "7.3728",
+                         .RatesColumn = 0,
+                         .CrystalsColumn = std::nullopt,
+                         .Clock = {},
+                         .Other = PeerOf(PeerKind::Ft232r)};
+  BaudPlanner planner;
+  planner.Refresh(settings, 0, input, NumberFormat{});
+  const char* const typed[] = {"2", "25", "250", "2500", "25000", "250000"};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    input.Rate = typed[next++ % std::size(typed)];
+    settings.BaudRate[0] = std::stoi(input.Rate);
+    benchmark::DoNotOptimize(planner.Refresh(settings, 0, input, NumberFormat{}));
+  }
+}
+BENCHMARK(BM_PlannerRefreshForATypedRateWithAPeer)->Unit(benchmark::kMicrosecond);
+
 // The same refresh built afresh, as every keystroke did before.
 void BM_PlannerBuiltAfresh(benchmark::State& state) {
   UsartSettings settings{};
@@ -98,7 +124,9 @@ void BM_PlannerBuiltAfresh(benchmark::State& state) {
                          .CrystalItems = {kCrystalItems.begin(), kCrystalItems.end()},
                          .Crystal = "7.3728",
                          .RatesColumn = 0,
-                         .CrystalsColumn = std::nullopt};
+                         .CrystalsColumn = std::nullopt,
+                         .Clock = {},
+                         .Other = {}};
   settings.BaudRate[0] = 250000;
   for (auto _ : state) benchmark::DoNotOptimize(PlanBaudTables(settings, 0, input, NumberFormat{}));
 }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "settings/baud_planner.h"
+#include "settings/failure.h"
 #include "settings/options.h"
 #include "window/baud_verdict_text.h"
 
@@ -120,6 +121,52 @@ UsartSettings Shared(UsartSettings settings, int channel, bool ownCrystal) {
   return settings;
 }
 
+bool Graded(const std::optional<LinkCheck>& link) {
+  return link && (link->Verdict == LinkVerdict::Works || link->Verdict == LinkVerdict::CanFail);
+}
+
+// The link of a cell: the record at the cell's crystal (none: its own), rate
+// and speed. None where a text gives no number: the cell's failure says so.
+std::optional<LinkCheck> LinkAt(const UsartSettings& settings, int channel,
+                                const std::string* crystal, const std::string& rate,
+                                SpeedMode speed, const BaudPlannerInput& input,
+                                const NumberFormat& format) {
+  UsartSettings record = settings;
+  try {
+    if (crystal) SetCrystalFromText(record, *crystal, format);
+    SetBaudFromText(record, channel, rate);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  SetDoubleSpeed(record, channel, speed == SpeedMode::Double);
+  return CheckLink(record, channel, format, input.Clock, input.Other);
+}
+
+using Links = std::array<std::optional<LinkCheck>, 2>;
+
+Links LinksAt(const UsartSettings& settings, int channel, const std::string* crystal,
+              const std::string& rate, const BaudPlannerInput& input, const NumberFormat& format) {
+  return {LinkAt(settings, channel, crystal, rate, SpeedMode::Normal, input, format),
+          LinkAt(settings, channel, crystal, rate, SpeedMode::Double, input, format)};
+}
+
+// The larger margin of the graded speeds, a tie at normal speed; where
+// neither is graded, the per-end choice.
+SpeedMode BetterLink(const Links& links, SpeedMode otherwise) {
+  const bool normal = Graded(links[0]), fast = Graded(links[1]);
+  if (normal && fast)
+    return links[1]->Margin > links[0]->Margin ? SpeedMode::Double : SpeedMode::Normal;
+  if (normal || fast) return fast ? SpeedMode::Double : SpeedMode::Normal;
+  return otherwise;
+}
+
+// A cell graded by its link instead of its end alone.
+void GradeByLink(ui::PlannerCell& cell, const LinkCheck& link, const NumberFormat& format) {
+  cell.Tint = LookOf(LookOfLink(link.Verdict));
+  cell.Mark = MarkOf(cell.Tint);
+  cell.Description = LinkConclusion(link, format);
+}
+
 // Where each text was in the last list, -1 for none or where an earlier
 // text took it already; nothing is taken from a list that no longer holds.
 std::vector<int> Sources(const std::vector<std::string>& now,
@@ -148,15 +195,18 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
   BaudPlannerTables before = std::move(tables_);
   tables_ = {};
 
-  const Context ratesContext{Shared(settings, channel, false), channel, format};
+  const bool linked = input.Other.Kind != PeerKind::Unknown;
+  const Context ratesContext{Shared(settings, channel, false), channel, format, input.Clock,
+                             input.Other};
   const std::vector<int> rateSources = Sources(rates, rates_, ratesContext_ == ratesContext);
   ratesContext_ = ratesContext;
-  const Context crystalsContext{Shared(settings, channel, true), channel, format};
+  const Context crystalsContext{Shared(settings, channel, true), channel, format, input.Clock,
+                                input.Other};
   const bool crystalsKept = crystalsContext_ == crystalsContext;
   const std::vector<int> rowSources = Sources(crystals, crystals_, crystalsKept);
   const std::vector<int> columnSources = Sources(rates, rates_, crystalsKept);
   crystalsContext_ = crystalsContext;
-  const Context noteContext{settings, channel, format};
+  const Context noteContext{settings, channel, format, {}, {}};
   if (noteContext_ != noteContext) {
     // A synchronous master's UBRR for the window's own rate and crystal.
     synchronousNote_ = SynchronousUbrrLine(CheckBaud(settings, channel, format));
@@ -167,9 +217,12 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
   }
   // What the numbers stand on: the crystal box's text that gives no number,
   // then why they are not graded, then the synchronous line.
-  const auto note = [this](std::string note, const std::string& notGraded) {
+  // With a peer, what the grades assume comes last.
+  const std::string assumed = LinkAssumptionLines(input.Clock, input.Other, format);
+  const auto note = [this, &assumed](std::string note, const std::string& notGraded) {
     AddLine(note, notGraded);
     AddLine(note, synchronousNote_);
+    if (!assumed.empty()) AddLine(note, "按链路判断。" + assumed);
     return note;
   };
 
@@ -191,9 +244,21 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
   for (std::size_t k = 0; k < missing.size(); ++k) {
     RatePlan& plan = ratePlans[k];
     const auto& [normal, fast] = plan.BySpeed;
-    const SpeedMode better = RanksAbove(fast, normal) ? SpeedMode::Double : SpeedMode::Normal;
-    table.Rows[missingAt[k]] = RateCells(plan);
-    rateRows[missingAt[k]] = {std::move(plan.BySpeed), better};
+    SpeedMode better = RanksAbove(fast, normal) ? SpeedMode::Double : SpeedMode::Normal;
+    std::vector<ui::PlannerCell> cells = RateCells(plan);
+    Links links;
+    if (linked) {
+      links = LinksAt(settings, channel, nullptr, plan.RateText, input, format);
+      better = BetterLink(links, better);
+      for (int speed = 0; speed < 2; ++speed)
+        if (links[speed]) {
+          const int first = speed == 1 ? kFirstDoubleColumn : kFirstNormalColumn;
+          for (int i = 0; i < kSpeedColumns; ++i)
+            GradeByLink(cells[first + i], *links[speed], format);
+        }
+    }
+    table.Rows[missingAt[k]] = std::move(cells);
+    rateRows[missingAt[k]] = {std::move(plan.BySpeed), better, std::move(links)};
   }
   table.Name = "各波特率在正常速度与倍速下的 UBRR、实际波特率和误差率";
   table.Header = {"波特率(Bps)", "UBRR", "实际波特率", "误差率", "UBRR", "实际波特率", "误差率"};
@@ -219,17 +284,20 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
   // "晶振": the cells kept, then per crystal those of its new rates in one go.
   ui::PlannerTable& grid = tables_.Crystals;
   std::vector<std::vector<BaudCheck>> checks(crystals.size());
+  std::vector<std::vector<std::optional<LinkCheck>>> links(crystals.size());
   grid.Rows.resize(crystals.size());
   for (std::size_t i = 0; i < crystals.size(); ++i) {
     std::vector<ui::PlannerCell>& row = grid.Rows[i];
     row.resize(rates.size());
     checks[i].resize(rates.size());
+    links[i].resize(rates.size());
     missing.clear();
     missingAt.clear();
     for (std::size_t j = 0; j < rates.size(); ++j)
       if (rowSources[i] >= 0 && columnSources[j] >= 0) {
         row[j] = std::move(before.Crystals.Rows[rowSources[i]][columnSources[j]]);
         checks[i][j] = std::move(crystalChecks_[rowSources[i]][columnSources[j]]);
+        links[i][j] = std::move(crystalLinks_[rowSources[i]][columnSources[j]]);
       } else {
         missing.push_back(rates[j]);
         missingAt.push_back(j);
@@ -238,8 +306,19 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
     std::vector<CrystalPlan> plans =
         PlanCrystals(settings, channel, {crystals[i]}, missing, format);
     for (std::size_t k = 0; k < missing.size(); ++k) {
-      row[missingAt[k]] = CrystalCellOf(plans.front().ByRate[k]);
-      checks[i][missingAt[k]] = std::move(plans.front().ByRate[k]);
+      BaudCheck& check = plans.front().ByRate[k];
+      if (linked) {
+        Links both = LinksAt(settings, channel, &crystals[i], missing[k], input, format);
+        const SpeedMode speed = BetterLink(both, check.Speed);
+        std::optional<LinkCheck>& link = both[static_cast<int>(speed)];
+        if (link && speed != check.Speed) check = link->Own;
+        row[missingAt[k]] = CrystalCellOf(check);
+        if (link) GradeByLink(row[missingAt[k]], *link, format);
+        links[i][missingAt[k]] = std::move(link);
+      } else {
+        row[missingAt[k]] = CrystalCellOf(check);
+      }
+      checks[i][missingAt[k]] = std::move(check);
     }
   }
   grid.Name = "各晶振在各波特率下较好速度的误差率";
@@ -277,6 +356,7 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
   crystals_ = std::move(crystals);
   rateRows_ = std::move(rateRows);
   crystalChecks_ = std::move(checks);
+  crystalLinks_ = std::move(links);
   return tables_;
 }
 
@@ -284,10 +364,13 @@ std::string BaudPlanner::ToolTip(int table, int row, int column) const {
   if (row < 0 || column < 0) return {};
   if (table == kRatesTable) {
     if (row >= int(rateRows_.size()) || column == kRateColumn || column >= kRatesColumns) return {};
-    const auto speed = column >= kFirstDoubleColumn ? SpeedMode::Double : SpeedMode::Normal;
-    return VerdictToolTip(rateRows_[row].BySpeed[static_cast<int>(speed)], format_);
+    const int speed = column >= kFirstDoubleColumn ? 1 : 0;
+    const RateRow& rates = rateRows_[row];
+    if (rates.Links[speed]) return LinkToolTip(*rates.Links[speed], format_);
+    return VerdictToolTip(rates.BySpeed[speed], format_);
   }
   if (row >= int(crystalChecks_.size()) || column >= int(crystalChecks_[row].size())) return {};
+  if (crystalLinks_[row][column]) return LinkToolTip(*crystalLinks_[row][column], format_);
   return VerdictToolTip(crystalChecks_[row][column], format_);
 }
 

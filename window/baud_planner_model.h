@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/baud_verdict.h"
+#include "settings/link_budget.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
 #include "window/components.h"
@@ -35,6 +36,11 @@ struct BaudPlannerInput {
   // the box's rate (none here).
   int RatesColumn = 0;
   std::optional<int> CrystalsColumn;
+  // The link the cells grade: with the other end unknown, each end alone.
+  // With a peer, a cell's tint, words and tooltip are CheckLink's, and a
+  // "晶振" cell takes the speed with the larger margin where both are graded.
+  ClockSource Clock;
+  Peer Other;
 };
 
 inline constexpr int kRatesTable = 0;
@@ -69,6 +75,7 @@ class BaudPlanner {
   struct RateRow {
     std::array<BaudCheck, 2> BySpeed;
     SpeedMode Better = SpeedMode::Normal;
+    std::array<std::optional<LinkCheck>, 2> Links;  // with a peer
   };
   // What every cell depends on besides its own texts: the record with the
   // fields a cell sets for itself cleared, the channel and the format.
@@ -76,6 +83,8 @@ class BaudPlanner {
     UsartSettings Settings;
     int Channel = 0;
     NumberFormat Format;
+    ClockSource Clock;
+    Peer Other;
     bool operator==(const Context&) const = default;
   };
 
@@ -85,6 +94,7 @@ class BaudPlanner {
   std::vector<std::string> rates_, crystals_;
   std::vector<RateRow> rateRows_;
   std::vector<std::vector<BaudCheck>> crystalChecks_;
+  std::vector<std::vector<std::optional<LinkCheck>>> crystalLinks_;
   std::string synchronousNote_;  // for noteContext_
   BaudPlannerTables tables_;
   NumberFormat format_;

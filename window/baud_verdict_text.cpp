@@ -3,10 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "preview/device_code.h"
 #include "settings/extended.h"
 #include "settings/failure.h"
 #include "settings/number_text.h"
 #include "window/contrast.h"
+
+std::string ToleranceShown(std::int64_t ppb, const NumberFormat& format);
 
 namespace {
 
@@ -43,7 +46,63 @@ std::string UbrrLine(const BaudResult& result) {
          "，UBRRL 0x" + HexText(result.UbrrLow, 2) + "）";
 }
 
+// Thousandths of a percent with their sign: "+2.057%", "−2.290%".
+std::string SignedPercent(std::int64_t thousandths, const NumberFormat& format) {
+  const std::string digits = Percent(thousandths < 0 ? -thousandths : thousandths, 3, format);
+  return (thousandths < 0 ? "−" : "+") + digits + "%";
+}
+
+std::string ClockWords(const ClockSource& clock, const NumberFormat& format) {
+  const std::string tolerance = "（±" + ToleranceShown(clock.TolerancePpb, format) + "）";
+  switch (clock.Kind) {
+    case ClockSourceKind::Crystal:
+      return "晶振" + tolerance;
+    case ClockSourceKind::CeramicResonator:
+      return "陶瓷谐振器" + tolerance;
+    case ClockSourceKind::FactoryRc:
+      return "内部 RC 振荡器，出厂校准" + tolerance;
+    case ClockSourceKind::CalibratedRc:
+      return "内部 RC 振荡器，自行校准" + tolerance;
+    case ClockSourceKind::Given:
+      break;
+  }
+  return "误差 ±" + ToleranceShown(clock.TolerancePpb, format) + " 的时钟";
+}
+
+std::string PeerWords(const Peer& peer, const NumberFormat& format) {
+  switch (peer.Kind) {
+    case PeerKind::Unknown:
+      return "未知";
+    case PeerKind::Exact:
+      return "精确的标称波特率";
+    case PeerKind::SameAvr:
+      return "设置与时钟源相同的另一片 AVR";
+    case PeerKind::Ft232r:
+      return "FT232R（±" + ToleranceShown(peer.TolerancePpb.value_or(kFt232rPpb), format) + "）";
+    case PeerKind::Atmega16u2:
+      return "ATmega16U2，16 MHz 晶振，倍速（±" + ToleranceShown(kCrystalPpb, format) + "）";
+    case PeerKind::GivenRate:
+      break;
+  }
+  const std::int64_t ppb = peer.TolerancePpb.value_or(0);
+  return GeneralText(peer.Rate, format) + " Bps" +
+         (ppb == 0 ? "，精确" : "（±" + ToleranceShown(ppb, format) + "）");
+}
+
+bool AvrPeer(PeerKind kind) { return kind == PeerKind::SameAvr || kind == PeerKind::Atmega16u2; }
+
+bool GradedLink(const LinkCheck& link) {
+  return link.Verdict == LinkVerdict::Works || link.Verdict == LinkVerdict::CanFail;
+}
+
 }  // namespace
+
+std::string ToleranceShown(std::int64_t ppb, const NumberFormat& format) {
+  std::string text = ToleranceText(ppb);
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, format.Decimal);
+  return text;
+}
 
 std::optional<ui::Color> VerdictColor(BaudVerdict verdict) {
   switch (verdict) {
@@ -180,4 +239,87 @@ void ShowBaudVerdict(ui::ComboBox& box, const BaudCheck& check, const NumberForm
   const std::string synchronous = SynchronousUbrrLine(check);
   if (!synchronous.empty()) words += "\n" + synchronous;
   box.SetAccessibleDescription(withNote(words));
+}
+
+BaudVerdict LookOfLink(LinkVerdict verdict) {
+  switch (verdict) {
+    case LinkVerdict::Failed:
+      return BaudVerdict::Failed;
+    case LinkVerdict::OutOfRange:
+      return BaudVerdict::OutOfRange;
+    case LinkVerdict::NotApplicable:
+      return BaudVerdict::NotApplicable;
+    case LinkVerdict::Good:
+    case LinkVerdict::Works:
+      return BaudVerdict::Good;
+    case LinkVerdict::Marginal:
+      return BaudVerdict::Marginal;
+    case LinkVerdict::Bad:
+    case LinkVerdict::CanFail:
+      break;
+  }
+  return BaudVerdict::Bad;
+}
+
+std::string LinkConclusion(const LinkCheck& link, const NumberFormat& format) {
+  if (GradedLink(link))
+    return std::string(link.Verdict == LinkVerdict::Works ? "链路可用" : "链路可能失败") +
+           "，最坏情况余量 " + SignedPercent(link.Margin, format);
+  // An AVR peer's own calculation is what failed.
+  if ((link.Verdict == LinkVerdict::Failed || link.Verdict == LinkVerdict::OutOfRange) &&
+      link.Own.Verdict != BaudVerdict::Failed && link.Own.Verdict != BaudVerdict::OutOfRange &&
+      link.PeerCheck)
+    return "对端" + VerdictConclusion(*link.PeerCheck);
+  return VerdictConclusion(link.Own);
+}
+
+std::string LinkAssumptionLines(const ClockSource& clock, const Peer& peer,
+                                const NumberFormat& format) {
+  if (peer.Kind == PeerKind::Unknown) return {};
+  std::string lines =
+      "本端时钟：" + ClockWords(clock, format) + "\n对端：" + PeerWords(peer, format);
+  if (!AvrPeer(peer.Kind))
+    lines += "\n对端不是 AVR：按 16 倍采样的接收端，用 AVR 正常速度的接收窗口判断";
+  return lines;
+}
+
+std::string LinkToolTip(const LinkCheck& link, const NumberFormat& format) {
+  if (link.Other.Kind == PeerKind::Unknown) return VerdictToolTip(link.Own, format);
+  std::string lines;
+  const auto line = [&lines](const std::string& text) {
+    if (!lines.empty()) lines += '\n';
+    lines += text;
+  };
+  if (link.Own.Result) {
+    line(UbrrLine(*link.Own.Result));
+    line("实际波特率：" + std::to_string(link.Own.Result->ActualBaud) + " Bps");
+    line("误差率：" + link.Own.Result->ErrorText + "%");
+  }
+  line("D：" +
+       (link.Own.D ? std::to_string(*link.Own.D) + " 位（数据位 + 校验位）"
+                   : std::string("未知（UCSZ2:0 为保留代码）")) +
+       "，" + SpeedText(link.Own.Speed));
+  line(LinkAssumptionLines(link.Clock, link.Other, format));
+  if (link.Directions)
+    for (const DirectionBudget& d : *link.Directions)
+      line(std::string(d.ThisEndTransmits ? "本端→对端" : "对端→本端") + "：速率比 " +
+           SignedPercent(d.RatioLow, format) + " ~ " + SignedPercent(d.RatioHigh, format) +
+           "，接收窗口 " + SignedPercent(d.WindowSlow, format) + " ~ " +
+           SignedPercent(d.WindowFast, format) + "，余量 " + SignedPercent(d.Margin, format));
+  line("结论：" + LinkConclusion(link, format));
+  const std::string synchronous = SynchronousUbrrLine(link.Own);
+  if (!synchronous.empty()) line(synchronous);
+  return lines;
+}
+
+void ShowLinkVerdict(ui::ComboBox& box, const LinkCheck& link, const NumberFormat& format,
+                     const std::string& note) {
+  if (link.Other.Kind == PeerKind::Unknown) return ShowBaudVerdict(box, link.Own, format, note);
+  const auto withNote = [&note](const std::string& text) {
+    return note.empty() ? text : note + "\n" + text;
+  };
+  box.SetTextColor(VerdictColor(LookOfLink(link.Verdict), box.FieldColor()));
+  box.SetToolTip(withNote(LinkToolTip(link, format)));
+  box.SetAccessibleDescription(withNote(LinkConclusion(link, format) + "\n" +
+                                        LinkAssumptionLines(link.Clock, link.Other, format)));
 }

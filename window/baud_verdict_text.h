@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/baud_verdict.h"
+#include "settings/link_budget.h"
 #include "settings/number_text.h"
 #include "window/components.h"
 
@@ -53,4 +54,31 @@ std::string RejectedCrystalNote(const std::string& crystalText, double crystalMH
 // words for a screen reader on a baud box; its text and list stay. A note
 // (RejectedCrystalNote) comes first in both texts.
 void ShowBaudVerdict(ui::ComboBox& box, const BaudCheck& check, const NumberFormat& format,
+                     const std::string& note = {});
+
+// The link to the other end, told the same way. With the peer unknown each
+// gives exactly what its per-end form above gives for the link's Own check.
+
+// The per-end verdict a link's look stands for: Works as Good, CanFail as Bad.
+BaudVerdict LookOfLink(LinkVerdict verdict);
+
+// A clock tolerance as ToleranceText gives it, at the format's separator:
+// "100 ppm", "0.5%", "10%".
+std::string ToleranceShown(std::int64_t ppb, const NumberFormat& format);
+
+// "链路可用，最坏情况余量 +2.057%"; the per-end conclusion otherwise.
+std::string LinkConclusion(const LinkCheck& link, const NumberFormat& format);
+
+// What the grades assume: this end's clock source and the other end, and for
+// a peer that is no AVR how it is judged; empty for an unknown peer.
+std::string LinkAssumptionLines(const ClockSource& clock, const Peer& peer,
+                                const NumberFormat& format);
+
+// VerdictToolTip of the link's Own check, then the assumptions and, for a
+// graded link, each direction's ratio range, window and margin, with the
+// conclusion last.
+std::string LinkToolTip(const LinkCheck& link, const NumberFormat& format);
+
+// ShowBaudVerdict for the link.
+void ShowLinkVerdict(ui::ComboBox& box, const LinkCheck& link, const NumberFormat& format,
                      const std::string& note = {});

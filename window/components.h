@@ -224,7 +224,40 @@ struct PlannerTable {
   friend bool operator==(const PlannerTable&, const PlannerTable&) = default;
 };
 
-// The planner's window: two tabs of tables, non-modal, Escape closes it. It
+// The choice of both ends' clocks above the planner's tables. Each list's
+// first item is the default; a text box is enabled where its item takes one.
+struct PlannerLinkControls {
+  std::vector<std::string> ClockItems;  // this end's clock source
+  int ClockIndex = 0;
+  std::string ClockTolerance;  // the preset's, or the one typed
+  bool ClockToleranceEditable = false;
+  std::vector<std::string> PeerItems;  // the other end
+  int PeerIndex = 0;
+  std::string PeerRate, PeerTolerance;
+  bool PeerRateEditable = false;
+  // What the grades assume, or why a typed text is not used; empty for none.
+  std::string Note;
+  friend bool operator==(const PlannerLinkControls&, const PlannerLinkControls&) = default;
+};
+
+// The user's picks in those controls, all of them at once.
+struct PlannerLinkPick {
+  int ClockIndex = 0;
+  std::string ClockTolerance;
+  int PeerIndex = 0;
+  std::string PeerRate, PeerTolerance;
+  friend bool operator==(const PlannerLinkPick&, const PlannerLinkPick&) = default;
+};
+
+// The "诊断" page: the rate the user typed, and what it tells, line by line.
+struct PlannerDiagnosis {
+  std::string Seen;
+  std::vector<std::string> Lines;
+  friend bool operator==(const PlannerDiagnosis&, const PlannerDiagnosis&) = default;
+};
+
+// The planner's window: two tabs of tables and a "诊断" tab, under the link
+// controls; non-modal, Escape closes it. It
 // opens with the keyboard focus in the shown table, on its current cell; a
 // platform that places its windows puts it beside its owner (PlaceBeside),
 // sized to its tables' content.
@@ -243,8 +276,16 @@ class PlannerView {
   std::function<std::string(int table, int row, int column)> OnToolTip;
   // The window was closed; the view is gone once this returns.
   std::function<void()> OnClose;
+  // The user changed a link control: every control's pick as it stands.
+  std::function<void(const PlannerLinkPick& pick)> OnLinkChange;
+  // The user edited the "诊断" page's rate.
+  std::function<void(const std::string& seen)> OnSeenChange;
 
   virtual void Show(const PlannerTable& rates, const PlannerTable& crystals) = 0;
+  // The link controls, over both tables, and the "诊断" page; a text the
+  // user is typing stays as it is. A view without them draws nothing.
+  virtual void ShowLink(const PlannerLinkControls&) {}
+  virtual void ShowDiagnosis(const PlannerDiagnosis&) {}
   virtual void BringToFront() = 0;
   virtual void Close() = 0;
 };

@@ -11,6 +11,7 @@
 #include "settings/item_lists.h"
 #include "settings/options.h"
 #include "window/baud_verdict_text.h"
+#include "window/link_choice.h"
 #include "window/site.h"
 
 namespace {
@@ -430,8 +431,26 @@ void TForm1::SynchronousModeInterlock(int channel, bool checked) {
 }
 
 void TForm1::RefreshBaudVerdict(int channel) {
-  ShowBaudVerdict(*Usart[channel].Baud, CheckBaud(settings_, channel, format_), format_,
-                  RejectedCrystalNote(ComboBox2->Text(), settings_.CrystalMHz, format_));
+  const std::string note = RejectedCrystalNote(ComboBox2->Text(), settings_.CrystalMHz, format_);
+  const LinkAssumption link = LinkAssumptionOf(linkPicks_[channel], format_);
+  if (link.Other.Kind == PeerKind::Unknown)
+    ShowBaudVerdict(*Usart[channel].Baud, CheckBaud(settings_, channel, format_), format_, note);
+  else
+    ShowLinkVerdict(*Usart[channel].Baud,
+                    CheckLink(settings_, channel, format_, link.Clock, link.Other), format_, note);
+}
+
+void TForm1::SetLinkPick(int channel, const ui::PlannerLinkPick& pick) {
+  linkPicks_[channel] = pick;
+  RefreshBaudVerdict(channel);
+  RefreshBaudPlanner(channel);
+}
+
+void TForm1::SetSeenRate(int channel, const std::string& seen) {
+  seenRates_[channel] = seen;
+  if (planners_[channel].View)
+    planners_[channel].View->ShowDiagnosis(
+        DiagnosisOf(ComboBox3->Text(), settings_, channel, seen, format_));
 }
 
 void TForm1::RefreshBaudVerdicts() {
@@ -537,12 +556,15 @@ void TForm1::SetUbrrText(int channel, const std::string& text) {
 
 BaudPlannerInput TForm1::BaudPlannerSource(int channel) const {
   const ui::ComboBox& baud = *Usart[channel].Baud;
+  const LinkAssumption link = LinkAssumptionOf(linkPicks_[channel], format_);
   return {baud.Items(),
           baud.Text(),
           ComboBox2->Items(),
           ComboBox2->Text(),
           planners_[channel].RatesColumn,
-          planners_[channel].CrystalsColumn};
+          planners_[channel].CrystalsColumn,
+          link.Clock,
+          link.Other};
 }
 
 BaudPlannerTables TForm1::BaudPlannerContent(int channel) const {
@@ -572,6 +594,12 @@ void TForm1::ShowBaudPlanner(int channel) {
       else
         planners_[channel].CrystalsColumn = column;
     };
+    planner.View->OnLinkChange = [this, channel](const ui::PlannerLinkPick& pick) {
+      SetLinkPick(channel, pick);
+    };
+    planner.View->OnSeenChange = [this, channel](const std::string& seen) {
+      SetSeenRate(channel, seen);
+    };
     planner.View->OnClose = [this, channel] { planners_[channel].View = nullptr; };
     RefreshBaudPlanner(channel);  // closes it again where the channel is out of view
   }
@@ -591,6 +619,9 @@ void TForm1::RefreshBaudPlanner(int channel) {
   planner.RatesColumn = shown.Rates.CurrentColumn;
   planner.CrystalsColumn = shown.Crystals.CurrentColumn;
   planner.View->Show(shown.Rates, shown.Crystals);
+  planner.View->ShowLink(LinkControlsOf(linkPicks_[channel], format_));
+  planner.View->ShowDiagnosis(
+      DiagnosisOf(ComboBox3->Text(), settings_, channel, seenRates_[channel], format_));
 }
 
 void TForm1::RefreshBaudPlanners() {

@@ -176,6 +176,13 @@ class TForm1 : public PreviewSink {
   ui::PlannerView* BaudPlannerView(int channel) const { return planners_[channel].View; }
   // What the planner of the channel shows, as it stands now, built afresh.
   BaudPlannerTables BaudPlannerContent(int channel) const;
+  // The channel's link choice in its planner: the user's picks, kept for the
+  // run beside the record, never in it. Setting it regrades the baud box and
+  // the planner; the default pick (the other end unknown) is today's verdict.
+  const ui::PlannerLinkPick& LinkPick(int channel) const { return linkPicks_[channel]; }
+  void SetLinkPick(int channel, const ui::PlannerLinkPick& pick);
+  // The rate typed on the planner's "诊断" page, kept as the picks are.
+  void SetSeenRate(int channel, const std::string& seen);
   // Applies a planner cell as the user's own picks would: the crystal and the
   // rate into their boxes, then the speed's tick, each running its handler.
   void ApplyPlannerCell(int channel, int table, int row, int column);
@@ -251,4 +258,6 @@ class TForm1 : public PreviewSink {
   const FormLayout* layout_ = &kOneUsartLayout;  // in force
   std::optional<PanePreview> panePreview_;
   std::array<Planner, 2> planners_{};
+  std::array<ui::PlannerLinkPick, 2> linkPicks_{};
+  std::array<std::string, 2> seenRates_{};
 };

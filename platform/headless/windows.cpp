@@ -33,6 +33,19 @@ void PlannerView::MoveTo(int table, int row, int column) {
   app_.Dispatch([&] { OnCurrentChange(table, row, column); });
 }
 
+void PlannerView::ChooseLink(const ui::PlannerLinkPick& pick) {
+  if (closed_ || !OnLinkChange) return;
+  const auto change = OnLinkChange;
+  app_.Dispatch([&] { change(pick); });
+}
+
+void PlannerView::TypeSeen(const std::string& seen) {
+  diagnosis_.Seen = seen;
+  if (closed_ || !OnSeenChange) return;
+  const auto change = OnSeenChange;
+  app_.Dispatch([&] { change(seen); });
+}
+
 std::string PlannerView::ToolTip(int table, int row, int column) const {
   return closed_ || !OnToolTip ? std::string() : OnToolTip(table, row, column);
 }

@@ -22,8 +22,18 @@ class PlannerView : public ui::PlannerView {
   void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) override;
   void BringToFront() override { visible_ = !closed_; }
   void Close() override;
+  void ShowLink(const ui::PlannerLinkControls& controls) override { link_ = controls; }
+  void ShowDiagnosis(const ui::PlannerDiagnosis& page) override { diagnosis_ = page; }
 
   const std::string& Title() const { return title_; }
+  // The link controls and the "诊断" page as last shown.
+  const ui::PlannerLinkControls& Link() const { return link_; }
+  const ui::PlannerDiagnosis& Diagnosis() const { return diagnosis_; }
+  // The user sets the link controls to the pick, as picking items and typing
+  // into the boxes would.
+  void ChooseLink(const ui::PlannerLinkPick& pick);
+  // The user types the seen rate on the "诊断" page.
+  void TypeSeen(const std::string& seen);
   // Table 0 ("波特率") or 1 ("晶振") as last shown.
   const ui::PlannerTable& Table(int table) const { return tables_.at(table); }
   int Shows() const { return shows_; }
@@ -44,6 +54,8 @@ class PlannerView : public ui::PlannerView {
   ui::Toolkit& toolkit_;
   std::string title_;
   std::vector<ui::PlannerTable> tables_{2};
+  ui::PlannerLinkControls link_;
+  ui::PlannerDiagnosis diagnosis_;
   int shows_ = 0;
   bool visible_ = false, closed_ = false;
 };

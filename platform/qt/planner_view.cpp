@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -209,10 +211,80 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   crystalsLayout->addWidget(Tables[1]);
   Tabs->addTab(ratesPage, u"波特率"_s);
   Tabs->addTab(crystalsPage, u"晶振"_s);
-  for (int t : {0, 1}) Tabs->widget(t)->setAccessibleName(Tabs->tabText(t));
+
+  // "诊断": the rate a terminal reads the device's text at, and its reading.
+  Seen = new QLineEdit;
+  Seen->setAccessibleName(u"终端能正确读出文字时的波特率(Bps)"_s);
+  DiagnosisText = new QLabel;
+  DiagnosisText->setWordWrap(true);
+  DiagnosisText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  DiagnosisText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* diagnosisPage = new QWidget;
+  auto* diagnosisLayout = new QVBoxLayout(diagnosisPage);
+  auto* seenRow = new QHBoxLayout;
+  auto* seenCaption = new QLabel(u"终端能正确读出文字时的波特率(Bps)："_s);
+  seenCaption->setBuddy(Seen);
+  seenRow->addWidget(seenCaption);
+  seenRow->addWidget(Seen, 1);
+  diagnosisLayout->addLayout(seenRow);
+  diagnosisLayout->addWidget(DiagnosisText, 1);
+  Tabs->addTab(diagnosisPage, u"诊断"_s);
+  for (int t = 0; t < Tabs->count(); ++t) Tabs->widget(t)->setAccessibleName(Tabs->tabText(t));
+
+  // The link's two ends, over every tab. They never widen the window: the
+  // tables do.
+  ClockSource = new QComboBox;
+  ClockSource->setAccessibleName(u"本端时钟源"_s);
+  ClockTolerance = new QLineEdit;
+  ClockTolerance->setAccessibleName(u"本端时钟误差"_s);
+  OtherEnd = new QComboBox;
+  OtherEnd->setAccessibleName(u"对端"_s);
+  PeerRate = new QLineEdit;
+  PeerRate->setAccessibleName(u"对端波特率(Bps)"_s);
+  PeerTolerance = new QLineEdit;
+  PeerTolerance->setAccessibleName(u"对端误差"_s);
+  ResetLink = new QPushButton(u"重置"_s);
+  ResetLink->setAutoDefault(false);  // Return in a box is no click on it
+  ResetLink->setAccessibleDescription(u"对端恢复为未知，按单端判断"_s);
+  for (QLineEdit* edit : {ClockTolerance, PeerRate, PeerTolerance}) edit->setMaximumWidth(90);
+  LinkNote = NewNote();
+  auto* linkPanel = new QWidget;
+  auto* link = new QGridLayout(linkPanel);
+  link->setContentsMargins(0, 0, 0, 0);
+  link->addWidget(new QLabel(u"本端时钟"_s), 0, 0);
+  link->addWidget(ClockSource, 0, 1);
+  link->addWidget(new QLabel(u"误差"_s), 0, 2);
+  link->addWidget(ClockTolerance, 0, 3);
+  link->addWidget(new QLabel(u"对端"_s), 1, 0);
+  link->addWidget(OtherEnd, 1, 1);
+  link->addWidget(new QLabel(u"误差"_s), 1, 2);
+  link->addWidget(PeerTolerance, 1, 3);
+  link->addWidget(new QLabel(u"波特率"_s), 1, 4);
+  link->addWidget(PeerRate, 1, 5);
+  link->addWidget(ResetLink, 0, 5);
+  link->setColumnStretch(6, 1);
+  linkPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  LinkNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(linkPanel);
+  layout->addWidget(LinkNote);
   layout->addWidget(Tabs);
+
+  for (QComboBox* list : {ClockSource, OtherEnd})
+    connect(list, &QComboBox::activated, this, [this] { LinkChanged(); });
+  for (QLineEdit* edit : {ClockTolerance, PeerRate, PeerTolerance})
+    connect(edit, &QLineEdit::textEdited, this, [this] { LinkChanged(); });
+  connect(ResetLink, &QPushButton::clicked, this, [this] {
+    ClockSource->setCurrentIndex(0);
+    OtherEnd->setCurrentIndex(0);
+    LinkChanged();
+  });
+  connect(Seen, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!OnSeenChange) return;
+    const std::string seen = text.toStdString();
+    Application::Dispatch(parentWidget(), [&] { OnSeenChange(seen); });
+  });
 
   // The crystals head their rows, under their caption in the corner.
   QHeaderView* crystals = Tables[1]->verticalHeader();
@@ -275,6 +347,59 @@ void BaudPlannerDialog::Show(const ui::PlannerTable& rates, const ui::PlannerTab
           if (table->currentIndex().isValid()) table->scrollTo(table->currentIndex());
       },
       Qt::QueuedConnection);
+}
+
+namespace {
+
+// Sets what changed only; a box the user is typing in keeps its text.
+void SetItems(QComboBox* list, const std::vector<std::string>& items, int index) {
+  QStringList texts;
+  for (const std::string& item : items) texts << ctl::Q(item);
+  QStringList shown;
+  for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
+  if (shown != texts) {
+    list->clear();
+    list->addItems(texts);
+  }
+  if (list->currentIndex() != index) list->setCurrentIndex(index);
+}
+
+void SetEdit(QLineEdit* edit, const std::string& text, bool editable) {
+  if (edit->isEnabled() != editable) edit->setEnabled(editable);
+  const QString wanted = ctl::Q(text);
+  if (!edit->hasFocus() && edit->text() != wanted) edit->setText(wanted);
+}
+
+}  // namespace
+
+void BaudPlannerDialog::ShowLink(const ui::PlannerLinkControls& controls) {
+  if (controls == link_ && ClockSource->count() > 0) return;
+  link_ = controls;
+  SetItems(ClockSource, controls.ClockItems, controls.ClockIndex);
+  SetItems(OtherEnd, controls.PeerItems, controls.PeerIndex);
+  SetEdit(ClockTolerance, controls.ClockTolerance, controls.ClockToleranceEditable);
+  SetEdit(PeerRate, controls.PeerRate, controls.PeerRateEditable);
+  SetEdit(PeerTolerance, controls.PeerTolerance, controls.PeerRateEditable);
+  ResetLink->setEnabled(controls.PeerIndex != 0 || controls.ClockIndex != 0);
+  LinkNote->setText(ctl::Q(controls.Note));
+  LinkNote->setVisible(!controls.Note.empty());
+}
+
+void BaudPlannerDialog::ShowDiagnosis(const ui::PlannerDiagnosis& page) {
+  const QString seen = ctl::Q(page.Seen);
+  if (!Seen->hasFocus() && Seen->text() != seen) Seen->setText(seen);
+  QString lines;
+  for (const std::string& line : page.Lines)
+    lines += (lines.isEmpty() ? u""_s : u"\n"_s) + ctl::Q(line);
+  if (DiagnosisText->text() != lines) DiagnosisText->setText(lines);
+}
+
+void BaudPlannerDialog::LinkChanged() {
+  if (!OnLinkChange) return;
+  const ui::PlannerLinkPick pick{ClockSource->currentIndex(), ClockTolerance->text().toStdString(),
+                                 OtherEnd->currentIndex(), PeerRate->text().toStdString(),
+                                 PeerTolerance->text().toStdString()};
+  Application::Dispatch(parentWidget(), [&] { OnLinkChange(pick); });
 }
 
 void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
@@ -431,7 +556,11 @@ void BaudPlannerDialog::BringToFront() {
   activateWindow();
   if (!focused_) {
     focused_ = true;
-    Tables[Tabs->currentIndex()]->setFocus(Qt::OtherFocusReason);
+    const int shown = Tabs->currentIndex();
+    if (shown == 0 || shown == 1)
+      Tables[shown]->setFocus(Qt::OtherFocusReason);
+    else
+      Seen->setFocus(Qt::OtherFocusReason);
   }
 }
 

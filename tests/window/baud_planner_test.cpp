@@ -18,6 +18,7 @@
 #include "window/baud_planner_model.h"
 #include "window/baud_verdict_text.h"
 #include "window/form.h"
+#include "window/link_choice.h"
 
 // Numbers from exact rational arithmetic (the golden 16 MHz table) where it
 // has them.
@@ -34,6 +35,8 @@ constexpr int k300 = 0;  // baud list indexes
 constexpr int k9600 = 5;
 constexpr int k115200 = 14;
 constexpr int kAtMega128 = 4;
+constexpr int kFactoryRc = 2;  // link list indexes
+constexpr int kFt232rPeer = 3;
 constexpr int kRateColumn = 0;  // "波特率" columns
 constexpr int kNormalUbrr = 1;
 constexpr int kNormalError = 3;
@@ -45,6 +48,14 @@ headless::PlannerView* Open(TForm1& form, int channel) {
   Of(form.Usart[channel].PlannerItem).Trigger();
   ui::PlannerView* view = form.BaudPlannerView(channel);
   return view ? &Of(view) : nullptr;
+}
+
+// The link controls' pick of a clock source and a peer by their items.
+ui::PlannerLinkPick Chosen(int clock, int peer) {
+  ui::PlannerLinkPick pick;
+  pick.ClockIndex = clock;
+  pick.PeerIndex = peer;
+  return pick;
 }
 
 Strings Texts(const std::vector<ui::PlannerCell>& row) {
@@ -582,11 +593,12 @@ TEST(BaudPlanner, BreaksAndTabsTypedInTheBoxesStayInOneLineAndOneField) {
 BaudPlanner Afresh(ShownForm& shown, int channel) {
   TForm1& f = shown.form;
   const headless::PlannerView& view = Of(f.BaudPlannerView(channel));
+  const LinkAssumption link = LinkAssumptionOf(f.LinkPick(channel), f.Format());
   BaudPlanner fresh;
   fresh.Refresh(shown.settings, channel,
                 {f.Usart[channel].Baud->Items(), f.Usart[channel].Baud->Text(),
                  f.ComboBox2->Items(), f.ComboBox2->Text(), view.Table(kRatesTable).CurrentColumn,
-                 view.Table(kCrystalsTable).CurrentColumn},
+                 view.Table(kCrystalsTable).CurrentColumn, link.Clock, link.Other},
                 f.Format());
   return fresh;
 }
@@ -621,6 +633,10 @@ TEST(BaudPlanner, EachRefreshShowsWhatAFreshBuildShows) {
       {"synchronous", [&] { Of(f.CheckBox21).Click(); }, true},
       {"asynchronous", [&] { Of(f.CheckBox21).Click(); }, true},
       {"ATMega128", [&] { Of(f.ComboBox3).Pick(kAtMega128); }, false},
+      {"an FT232R", [&] { planner->ChooseLink(Chosen(0, kFt232rPeer)); }, true},
+      {"a rate with it", [&] { Of(f.ComboBox1).Paste("38400"); }, true},
+      {"the factory RC", [&] { planner->ChooseLink(Chosen(kFactoryRc, kFt232rPeer)); }, true},
+      {"unknown again", [&] { planner->ChooseLink(Chosen(0, 0)); }, true},
       {"a comma", [&] { shown.toolkit.ChangeNumberFormat(NumberFormatFor(",")); }, true},
       {"a rate at the comma", [&] { Of(f.ComboBox1).Paste("31250"); }, true},
   };

@@ -349,4 +349,60 @@ TEST(BaudPlanner, TablesAreNamedAndTheirCellsDescribed) {
             u"16.0000 MHz"_s);
 }
 
+// The link controls over the tables and the "诊断" page: the user's keys
+// and clicks in them reach the window, and what it shows comes back.
+TEST(BaudPlanner, TheLinkControlsAndTheDiagnosisPageDriveTheWindow) {
+  Shown shown;
+  TForm1& f = shown.form;
+  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  ASSERT_TRUE(planner);
+  PickItem(W(f.ComboBox2), k16MHz);
+  PickItem(W(f.ComboBox1), k115200);
+  Click(W(f.CheckBox1));  // double speed: 2.124 %, beyond the recommended error
+  const QString today = W(f.ComboBox1)->toolTip();
+  ASSERT_EQ(planner->ClockSource->count(), 5);
+  ASSERT_EQ(planner->OtherEnd->count(), 6);
+  EXPECT_EQ(planner->OtherEnd->currentIndex(), 0);
+  EXPECT_FALSE(planner->ClockTolerance->isEnabled());
+  EXPECT_EQ(planner->ClockTolerance->text(), u"100 ppm"_s);
+  EXPECT_FALSE(planner->PeerRate->isEnabled());
+  EXPECT_FALSE(planner->LinkNote->isVisibleTo(planner));
+  EXPECT_FALSE(planner->ResetLink->isEnabled());
+
+  planner->OtherEnd->setFocus();
+  for (int i = 0; i < 3; ++i) QTest::keyClick(planner->OtherEnd, Qt::Key_Down);  // FT232R
+  EXPECT_EQ(f.LinkPick(0).PeerIndex, 3);
+  EXPECT_TRUE(W(f.ComboBox1)->toolTip().contains(u"结论：链路可用，最坏情况余量 +1.903%"_s))
+      << W(f.ComboBox1)->toolTip().toStdString();
+  EXPECT_TRUE(planner->LinkNote->isVisibleTo(planner));
+  EXPECT_TRUE(planner->LinkNote->text().contains(u"对端：FT232R"_s));
+  EXPECT_TRUE(planner->Notes[0]->text().contains(u"按链路判断"_s));
+
+  // A tolerance of its own: the box takes it, key by key.
+  planner->ClockSource->setFocus();
+  QTest::keyClick(planner->ClockSource, Qt::Key_End);
+  EXPECT_EQ(f.LinkPick(0).ClockIndex, 4);
+  EXPECT_TRUE(planner->ClockTolerance->isEnabled());
+  planner->ClockTolerance->setFocus();
+  planner->ClockTolerance->selectAll();
+  QTest::keyClicks(planner->ClockTolerance, u"3%"_s);
+  EXPECT_EQ(f.LinkPick(0).ClockTolerance, "3%");
+  EXPECT_EQ(planner->ClockTolerance->text(), u"3%"_s);
+  EXPECT_TRUE(W(f.ComboBox1)->toolTip().contains(u"本端时钟：误差 ±3% 的时钟"_s));
+
+  QTest::mouseClick(planner->ResetLink, Qt::LeftButton);
+  EXPECT_EQ(f.LinkPick(0).PeerIndex, 0);
+  EXPECT_EQ(planner->OtherEnd->currentIndex(), 0);
+  EXPECT_EQ(W(f.ComboBox1)->toolTip(), today);
+  EXPECT_FALSE(planner->LinkNote->isVisibleTo(planner));
+
+  ASSERT_EQ(planner->Tabs->count(), 3);
+  EXPECT_EQ(planner->Tabs->tabText(2), u"诊断"_s);
+  planner->Tabs->setCurrentIndex(2);
+  planner->Seen->setFocus();
+  QTest::keyClicks(planner->Seen, u"14400"_s);
+  EXPECT_TRUE(planner->DiagnosisText->text().contains(u"推算时钟："_s))
+      << planner->DiagnosisText->text().toStdString();
+}
+
 }  // namespace
