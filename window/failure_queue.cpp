@@ -1,5 +1,6 @@
 #include "window/failure_queue.h"
 
+#include <exception>
 #include <utility>
 
 void FailureQueue::Report(const std::string& message, const ShowBox& show) {
@@ -8,21 +9,21 @@ void FailureQueue::Report(const std::string& message, const ShowBox& show) {
     if (message != last) waiting_.push_back(message);
     return;
   }
-  // Closed again whatever show does, so a throw cannot leave every later
-  // failure queued for good.
-  struct Closer {
-    FailureQueue& queue;
-    ~Closer() {
-      queue.open_ = false;
-      queue.waiting_.clear();
-    }
-  } closer{*this};
-  open_ = true;
   shown_ = message;
-  show(shown_);
-  while (!waiting_.empty()) {
+  open_ = true;
+  // A box that throws still counts as shown: the messages behind it are not
+  // the box's fault, so they follow it, and the first throw leaves after them.
+  std::exception_ptr failure;
+  for (;;) {
+    try {
+      show(shown_);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    if (waiting_.empty()) break;
     shown_ = std::move(waiting_.front());
     waiting_.pop_front();
-    show(shown_);
   }
+  open_ = false;
+  if (failure) std::rethrow_exception(failure);
 }

@@ -16,7 +16,9 @@ class FailureQueue {
   using ShowBox = std::function<void(const std::string& message)>;
 
   // Shows message with show, then every message reported meanwhile, with the
-  // same show; or, while a box is open, only queues message.
+  // same show; or, while a box is open, only queues message. When a show
+  // throws, the messages behind it are still shown, then the first throw
+  // leaves Report.
   void Report(const std::string& message, const ShowBox& show);
 
   bool BoxOpen() const { return open_; }

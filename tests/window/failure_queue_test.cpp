@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,16 +17,21 @@ struct Boxes {
   std::vector<std::string> shown;
   int open = 0, mostOpen = 0;
   std::vector<std::vector<std::string>> fedInside;  // per box, what arrives while it is open
+  std::set<std::size_t> throwing;                   // boxes whose show throws after that
 
   FailureQueue::ShowBox Show() {
     return [this](const std::string& message) {
       ++open;
+      struct Closer {
+        int& open;
+        ~Closer() { --open; }
+      } closer{open};
       mostOpen = std::max(mostOpen, open);
       const std::size_t index = shown.size();
       shown.push_back(message);
       if (index < fedInside.size())
         for (const std::string& inside : fedInside[index]) queue.Report(inside, Show());
-      --open;
+      if (throwing.count(index)) throw std::runtime_error("box " + std::to_string(index));
     };
   }
 };
@@ -58,18 +65,62 @@ TEST(FailureQueue, AMessageBetweenTwoEqualOnesKeepsAllThree) {
   EXPECT_EQ(boxes.shown, (std::vector<std::string>{"a", "b", "a"}));
 }
 
-TEST(FailureQueue, ABoxThatFailsToOpenLeavesTheQueueUsable) {
-  FailureQueue queue;
-  EXPECT_THROW(queue.Report("x",
-                            [&](const std::string&) {
-                              queue.Report("y", [](const std::string&) {});
-                              throw std::runtime_error("no box");
-                            }),
-               std::runtime_error);
-  EXPECT_FALSE(queue.BoxOpen());
-  std::vector<std::string> shown;
-  queue.Report("z", [&](const std::string& m) { shown.push_back(m); });
-  EXPECT_EQ(shown, std::vector<std::string>{"z"});
+// A box whose show throws (it failed to open, or a handler run from its own
+// loop let something out) loses none of the messages queued behind it.
+TEST(FailureQueue, ABoxThatThrowsIsCountedAsShownAndTheRestFollowIt) {
+  struct Row {
+    const char* name;
+    std::vector<std::vector<std::string>> fedInside;
+    std::set<std::size_t> throwing;
+    std::vector<std::string> shown;
+    const char* thrown;  // what leaves Report, or nullptr
+  } const rows[] = {
+      {"no box throws", {{"b", "c"}}, {}, {"a", "b", "c"}, nullptr},
+      {"the first box throws with two behind it", {{"b", "c"}}, {0}, {"a", "b", "c"}, "box 0"},
+      {"a box in the middle throws", {{"b", "c"}}, {1}, {"a", "b", "c"}, "box 1"},
+      {"the last box throws", {{"b", "c"}}, {2}, {"a", "b", "c"}, "box 2"},
+      {"every box throws, the first throw leaves",
+       {{"b", "c"}},
+       {0, 1, 2},
+       {"a", "b", "c"},
+       "box 0"},
+      {"what a throwing box reports follows the rest",
+       {{"b", "c"}, {"d"}},
+       {1},
+       {"a", "b", "c", "d"},
+       "box 1"},
+      {"a throwing box repeating itself is not shown again",
+       {{"a", "b"}},
+       {0},
+       {"a", "b"},
+       "box 0"},
+      {"a throwing box is not shown again when it is next in line",
+       {{"b"}, {"b"}},
+       {1},
+       {"a", "b"},
+       "box 1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Boxes boxes;
+    boxes.fedInside = r.fedInside;
+    boxes.throwing = r.throwing;
+    std::string thrown;
+    try {
+      boxes.queue.Report("a", boxes.Show());
+    } catch (const std::runtime_error& e) {
+      thrown = e.what();
+    }
+    EXPECT_EQ(boxes.shown, r.shown);
+    EXPECT_EQ(thrown, r.thrown ? r.thrown : "");
+    EXPECT_EQ(boxes.mostOpen, 1);
+    // Usable again: the next failure opens a box of its own.
+    EXPECT_FALSE(boxes.queue.BoxOpen());
+    boxes.throwing.clear();
+    boxes.queue.Report("z", boxes.Show());
+    EXPECT_EQ(boxes.shown.back(), "z");
+    EXPECT_EQ(boxes.shown.size(), r.shown.size() + 1);
+  }
 }
 
 }  // namespace
