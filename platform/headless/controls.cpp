@@ -1,21 +1,12 @@
 #include "platform/headless/controls.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "window/completion.h"
 
 namespace headless {
 
 namespace {
-
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-// Other bytes than ASCII letters compare as they are: no item has a letter
-// with a case outside ASCII.
-bool StartsWithAnyCase(const std::string& text, const std::string& prefix) {
-  return prefix.size() <= text.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return Lower(a) == Lower(b); });
-}
 
 int IndexOf(const std::vector<std::string>& items, const std::string& text) {
   const auto at = std::find(items.begin(), items.end(), text);
@@ -138,14 +129,11 @@ void ComboBox::Changed() {
 }
 
 bool ComboBox::Complete(const std::string& typed) {
-  if (typed.empty()) return false;  // deleting never completes
-  for (int i = 0; i < int(items_.size()); ++i) {
-    if (!StartsWithAnyCase(items_[i], typed)) continue;
-    SetItemIndex(i);
-    selectionStart_ = typed.size();
-    return true;
-  }
-  return false;
+  const int index = CompletionIndex(items_, typed);
+  if (index < 0) return false;
+  SetItemIndex(index);
+  selectionStart_ = typed.size();
+  return true;
 }
 
 // The item the text names, or -1: the first of equal items, as Qt finds it.

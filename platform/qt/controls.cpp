@@ -12,6 +12,7 @@
 #include <QTextCursor>
 
 #include "platform/qt/application.h"
+#include "window/completion.h"
 
 namespace ctl {
 
@@ -230,17 +231,14 @@ void ComboBox::Changed() {
 }
 
 bool ComboBox::Complete(const QString& typed) {
-  if (typed.isEmpty()) return false;
-  for (int i = 0; i < count(); ++i) {
-    const QString item = itemText(i);
-    if (!item.startsWith(typed, Qt::CaseInsensitive)) continue;
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(i);
-    if (lineEdit()->text() != item) lineEdit()->setText(item);
-    lineEdit()->setSelection(typed.size(), item.size() - typed.size());
-    return true;
-  }
-  return false;
+  const int index = CompletionIndex(Items(), typed.toStdString());
+  if (index < 0) return false;
+  const QString item = itemText(index);
+  const QSignalBlocker blocker(this);
+  setCurrentIndex(index);
+  if (lineEdit()->text() != item) lineEdit()->setText(item);
+  lineEdit()->setSelection(typed.size(), item.size() - typed.size());
+  return true;
 }
 
 // Keeps Qt's current index on the item the text names, or -1, so that Qt

@@ -4,6 +4,7 @@
 
 #include "platform/win32/application.h"
 #include "platform/win32/text.h"
+#include "window/completion.h"
 
 namespace w32 {
 
@@ -275,19 +276,11 @@ void ComboBox::UserEdited() {
 }
 
 bool ComboBox::Complete(const std::wstring& typed) {
-  if (typed.empty()) return false;
-  const int count = int(SendMessageW(handle_, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    const std::wstring item = ItemText(i);
-    if (item.size() < typed.size() ||
-        CompareStringOrdinal(item.c_str(), int(typed.size()), typed.c_str(), int(typed.size()),
-                             TRUE) != CSTR_EQUAL)
-      continue;
-    Show(item);
-    SendMessageW(edit_, EM_SETSEL, typed.size(), -1);
-    return true;
-  }
-  return false;
+  const int index = CompletionIndex(Items(), Utf8(typed));
+  if (index < 0) return false;
+  Show(ItemText(index));
+  SendMessageW(edit_, EM_SETSEL, typed.size(), -1);
+  return true;
 }
 
 void ComboBox::Changed() {
