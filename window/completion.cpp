@@ -1,17 +1,27 @@
 #include "window/completion.h"
 
-#include <algorithm>
+#include "window/case_folding.h"
 
 namespace {
 
-// Bytes of UTF-8 text beyond ASCII are never letters here, so comparing
-// byte by byte compares whole characters.
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+// The code point at text[at], and at moved past it. A byte that starts no
+// UTF-8 sequence stands for itself, beyond every code point, so that it only
+// matches the same byte.
+char32_t Next(const std::string& text, std::size_t& at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at++]);
+  const int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (more < 0 || at + more > text.size()) return 0x110000 + lead;
+  char32_t c = more == 0 ? lead : lead & (0x3F >> more);
+  for (int i = 0; i < more; ++i) c = c << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  return c;
+}
 
 bool StartsWithAnyCase(const std::string& text, const std::string& prefix) {
-  return prefix.size() <= text.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return Lower(a) == Lower(b); });
+  std::size_t t = 0, p = 0;
+  while (p < prefix.size()) {
+    if (t >= text.size() || FoldCase(Next(text, t)) != FoldCase(Next(prefix, p))) return false;
+  }
+  return true;
 }
 
 }  // namespace

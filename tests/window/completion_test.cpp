@@ -16,6 +16,7 @@ using Strings = std::vector<std::string>;
 const Strings kBaud(kBaudItems.begin(), kBaudItems.end());
 const Strings kParity(kParityItems.begin(), kParityItems.end());
 const Strings kMcu{"ATMega8", "ATMega16", "ATMega32", "ATMega64", "ATMega128"};
+const Strings kWords{"Straße", "Émission", "ΣΙΓΜΑ", "Привет", "𐐀𐐁"};
 
 TEST(Completion, TheFirstItemInListOrderThatBeginsWithTheTypedText) {
   struct Row {
@@ -40,6 +41,13 @@ TEST(Completion, TheFirstItemInListOrderThatBeginsWithTheTypedText) {
       {"Chinese: two characters", &kParity, "奇校", 3},
       {"Chinese: the whole item", &kParity, "禁止", 0},
       {"Chinese: a character no item begins with", &kParity, "校", -1},
+      {"Latin-1 in any case", &kWords, "éMI", 1},
+      {"Greek: final sigma folds as sigma", &kWords, "ςιγμ", 2},
+      {"Cyrillic in any case", &kWords, "пРИ", 3},
+      {"beyond the first plane: Deseret in lower case", &kWords, "𐐨𐐩", 4},
+      {"sharp s is one character, never ss", &kWords, "STRASS", -1},
+      {"sharp s typed as itself", &kWords, "strAß", 0},
+      {"a character cut short matches nothing", &kParity, std::string("偶", 2), -1},
       {"an empty list", nullptr, "9", -1},
   };
   const Strings none;

@@ -9,6 +9,7 @@
 #include "settings/item_lists.h"
 #include "settings/usart_settings.h"
 #include "tests/platform/qt/helpers.h"
+#include "window/completion.h"
 #include "window/form.h"
 
 namespace {
@@ -80,6 +81,32 @@ TEST_F(ComboBoxTest, TypingCompletesToTheFirstItemThatBeginsWithTheText) {
     EXPECT_EQ(changes.back().index, r.index);
     delete combo;
   }
+}
+
+// The completion's case rule is Qt's: for every code point and each of its
+// cases, the shared rule matches exactly where Qt's own comparison does.
+TEST(Completion, LettersMatchInAnyCaseExactlyWhereQtsComparisonMatches) {
+  // Not fromUcs4, which takes U+FEFF for a byte order mark and drops it.
+  const auto text = [](char32_t c) {
+    const QChar units[] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
+    return QChar::requiresSurrogates(c) ? QString(units, 2) : QString(QChar(char16_t(c)));
+  };
+  int differ = 0, matched = 0;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const QString item = text(c);
+    const std::vector<std::string> items{item.toStdString()};
+    for (const char32_t other :
+         {QChar::toLower(c), QChar::toUpper(c), QChar::toTitleCase(c), QChar::toCaseFolded(c)}) {
+      const QString typed = text(other);
+      const bool qt = item.startsWith(typed, Qt::CaseInsensitive);
+      matched += qt;
+      if ((CompletionIndex(items, typed.toStdString()) == 0) != qt && ++differ <= 10)
+        ADD_FAILURE() << "U+" << std::hex << unsigned(c) << " typed as U+" << unsigned(other);
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(matched, 4 * 0x10F800 - 100);  // nearly all match: most code points have no case
 }
 
 TEST_F(ComboBoxTest, DeletingEveryCharacterRunsTheHandlerWithTheEmptyText) {
