@@ -19,6 +19,11 @@ namespace {
 constexpr wchar_t kClass[] = L"usartcfg.Planner";
 // Design pixels.
 constexpr int kMargin = 8, kGap = 4, kSpanHeight = 20;
+constexpr int kEditWidth = 90, kSeenWidth = 120, kComboDrop = 200;
+constexpr int kDiagnosisPage = 2;
+constexpr int kDiagnosisLines = 5;  // the reading's room at the least, in lines
+constexpr wchar_t kSeenCaption[] = L"终端能正确读出文字时的波特率(Bps)：";
+constexpr const wchar_t* kLinkCaptions[] = {L"本端时钟", L"误差", L"对端", L"误差", L"波特率"};
 constexpr int kTabPadding[] = {8, 4};  // design pixels beside and above a tab's caption
 constexpr int kIconResource = 1;       // the program's icon (usartcfg.rc)
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
@@ -86,16 +91,53 @@ int ColumnsWidth(HWND list) {
   return width;
 }
 
+// A text's size in the design font, broken into lines at width (0: at its
+// newlines only).
+SIZE TextSize(HWND window, const std::wstring& text, int width, int dpi) {
+  RECT r{0, 0, width, 0};
+  HDC dc = GetDC(window);
+  const HGDIOBJ before = SelectObject(dc, DesignFont(dpi));
+  DrawTextW(dc, text.c_str(), int(text.size()), &r,
+            DT_CALCRECT | DT_NOPREFIX | (width > 0 ? DT_WORDBREAK : 0));
+  SelectObject(dc, before);
+  ReleaseDC(window, dc);
+  return {Width(r), Height(r)};
+}
+
 int NoteHeight(HWND note, const std::string& text, int width, int dpi) {
   if (text.empty()) return 0;
-  RECT r{0, 0, width, 0};
-  const std::wstring wide = Wide(text);
-  HDC dc = GetDC(note);
-  const HGDIOBJ before = SelectObject(dc, DesignFont(dpi));
-  DrawTextW(dc, wide.c_str(), int(wide.size()), &r, DT_CALCRECT | DT_WORDBREAK);
-  SelectObject(dc, before);
-  ReleaseDC(note, dc);
-  return Height(r);
+  return TextSize(note, Wide(text), width, dpi).cy;
+}
+
+HWND NewChild(HWND parent, DWORD exStyle, const wchar_t* type, const wchar_t* text, DWORD style) {
+  return CreateWindowExW(exStyle, type, text, WS_CHILD | style, 0, 0, 0, 0, parent, nullptr,
+                         Instance(), nullptr);
+}
+
+// Sets a control's text where it differs, never while the user types in it.
+bool SetText(HWND control, const std::wstring& text, bool evenFocused = false) {
+  if ((!evenFocused && GetFocus() == control) || WindowText(control) == text) return false;
+  SetWindowTextW(control, text.c_str());
+  return true;
+}
+
+void SetItems(HWND list, const std::vector<std::string>& items, int index) {
+  std::vector<std::wstring> shown;
+  const int count = int(SendMessageW(list, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::wstring text(std::size_t(std::max<LRESULT>(0, SendMessageW(list, CB_GETLBTEXTLEN, i, 0))),
+                      L'\0');
+    SendMessageW(list, CB_GETLBTEXT, i, LPARAM(text.data()));
+    shown.push_back(text);
+  }
+  std::vector<std::wstring> wanted;
+  for (const std::string& item : items) wanted.push_back(Wide(item));
+  if (shown != wanted) {
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    for (const std::wstring& item : wanted)
+      SendMessageW(list, CB_ADDSTRING, 0, LPARAM(item.c_str()));
+  }
+  if (SendMessageW(list, CB_GETCURSEL, 0, 0) != index) SendMessageW(list, CB_SETCURSEL, index, 0);
 }
 
 struct Others {
@@ -163,6 +205,21 @@ PlannerView::PlannerView(HWND owner, const std::string& title,
   SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(&PlannerView::Proc));
 
   // Children come below the ones made before them: the lists over the tabs.
+  // The link's controls first, in the order Tab takes them.
+  const DWORD shown = WS_VISIBLE | WS_TABSTOP;
+  const DWORD list = shown | WS_VSCROLL | CBS_DROPDOWNLIST;
+  const DWORD edit = shown | ES_AUTOHSCROLL;
+  for (std::size_t i = 0; i < linkCaptions_.size(); ++i)
+    linkCaptions_[i] = NewChild(window_, 0, L"STATIC", kLinkCaptions[i],
+                                WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX);
+  clockSource_ = NewChild(window_, 0, WC_COMBOBOXW, L"", list);
+  clockTolerance_ = NewChild(window_, WS_EX_CLIENTEDGE, WC_EDITW, L"", edit);
+  otherEnd_ = NewChild(window_, 0, WC_COMBOBOXW, L"", list);
+  peerRate_ = NewChild(window_, WS_EX_CLIENTEDGE, WC_EDITW, L"", edit);
+  peerTolerance_ = NewChild(window_, WS_EX_CLIENTEDGE, WC_EDITW, L"", edit);
+  resetLink_ = NewChild(window_, 0, WC_BUTTONW, L"重置", shown | BS_PUSHBUTTON);
+  EnableWindow(resetLink_, FALSE);
+  linkNote_ = NewChild(window_, 0, L"STATIC", L"", SS_LEFT | SS_NOPREFIX);
   for (int t : {0, 1}) {
     notes_[t] = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
                                 window_, nullptr, Instance(), nullptr);
@@ -180,10 +237,15 @@ PlannerView::PlannerView(HWND owner, const std::string& title,
     };
     Subclass(rowHeaders_[t], &rowHeaderMessages_[t]);
   }
+  // "诊断": the rate a terminal reads the device's text at, and its reading.
+  seenCaption_ =
+      NewChild(window_, 0, L"STATIC", kSeenCaption, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX);
+  seen_ = NewChild(window_, WS_EX_CLIENTEDGE, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL);
+  diagnosis_ = NewChild(window_, 0, WC_EDITW, L"", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL);
   tabs_ =
       CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
                       0, 0, 0, 0, window_, nullptr, Instance(), nullptr);
-  for (const wchar_t* caption : {L"波特率", L"晶振"}) {
+  for (const wchar_t* caption : {L"波特率", L"晶振", L"诊断"}) {
     TCITEMW tab{};
     tab.mask = TCIF_TEXT;
     tab.pszText = const_cast<wchar_t*>(caption);
@@ -236,8 +298,80 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
     SetWindowTextW(notes_[t], Wide(tables_[t].Note).c_str());
   }
   filling_ = false;
-  ShowPage(TabCtrl_GetCurSel(tabs_));
+  ShowPage(Page());
   for (int t : {0, 1}) ShowCurrent(t);
+}
+
+void PlannerView::ShowLink(const ui::PlannerLinkControls& controls) {
+  if (!window_ || (linkShown_ && controls == link_)) return;
+  const bool noteChanged = !linkShown_ || controls.Note != link_.Note;
+  linkShown_ = true;
+  link_ = controls;
+  setting_ = true;
+  SetItems(clockSource_, controls.ClockItems, controls.ClockIndex);
+  SetItems(otherEnd_, controls.PeerItems, controls.PeerIndex);
+  const std::pair<HWND, bool> edits[] = {{clockTolerance_, controls.ClockToleranceEditable},
+                                         {peerRate_, controls.PeerRateEditable},
+                                         {peerTolerance_, controls.PeerRateEditable}};
+  for (const auto& [box, editable] : edits)
+    if (bool(IsWindowEnabled(box)) != editable) EnableWindow(box, editable);
+  SetText(clockTolerance_, Wide(controls.ClockTolerance));
+  SetText(peerRate_, Wide(controls.PeerRate));
+  SetText(peerTolerance_, Wide(controls.PeerTolerance));
+  setting_ = false;
+  const bool resettable = controls.PeerIndex != 0 || controls.ClockIndex != 0;
+  if (!resettable && GetFocus() == resetLink_) SetFocus(otherEnd_);
+  EnableWindow(resetLink_, resettable);
+  if (noteChanged) {
+    SetWindowTextW(linkNote_, Wide(controls.Note).c_str());
+    ShowWindow(linkNote_, controls.Note.empty() ? SW_HIDE : SW_SHOW);
+    Layout();
+  }
+}
+
+void PlannerView::ShowDiagnosis(const ui::PlannerDiagnosis& page) {
+  if (!window_) return;
+  setting_ = true;
+  SetText(seen_, Wide(page.Seen));
+  std::string lines;
+  for (const std::string& line : page.Lines) lines += (lines.empty() ? "" : "\n") + line;
+  SetText(diagnosis_, WindowsLines(lines), true);
+  setting_ = false;
+}
+
+void PlannerView::LinkChanged() {
+  if (setting_ || !OnLinkChange) return;
+  const auto index = [](HWND list) { return int(SendMessageW(list, CB_GETCURSEL, 0, 0)); };
+  const ui::PlannerLinkPick pick{index(clockSource_), Utf8(WindowText(clockTolerance_)),
+                                 index(otherEnd_), Utf8(WindowText(peerRate_)),
+                                 Utf8(WindowText(peerTolerance_))};
+  const auto change = OnLinkChange;
+  Application::Dispatch(owner_, [&] { change(pick); });
+}
+
+// The link's lists and boxes, the reset and the seen rate, as the user
+// changes them.
+void PlannerView::Command(HWND control, int code) {
+  if ((control == clockSource_ || control == otherEnd_) && code == CBN_SELCHANGE) {
+    LinkChanged();
+  } else if ((control == clockTolerance_ || control == peerRate_ || control == peerTolerance_) &&
+             code == EN_CHANGE) {
+    LinkChanged();
+  } else if (control == resetLink_ && code == BN_CLICKED) {
+    SendMessageW(clockSource_, CB_SETCURSEL, 0, 0);
+    SendMessageW(otherEnd_, CB_SETCURSEL, 0, 0);
+    LinkChanged();
+  } else if (control == seen_ && code == EN_CHANGE && !setting_ && OnSeenChange) {
+    const std::string seen = Utf8(WindowText(seen_));
+    const auto change = OnSeenChange;
+    Application::Dispatch(owner_, [&] { change(seen); });
+  }
+}
+
+int PlannerView::Page() const { return std::max(0, int(TabCtrl_GetCurSel(tabs_))); }
+
+HWND PlannerView::PageFocus(int page) const {
+  return page == kDiagnosisPage ? seen_ : lists_[std::clamp(page, 0, 1)];
 }
 
 void PlannerView::BringToFront() {
@@ -248,7 +382,7 @@ void PlannerView::BringToFront() {
   }
   ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window_);
-  SetFocus(lists_[TabCtrl_GetCurSel(tabs_)]);
+  SetFocus(PageFocus(Page()));
 }
 
 void PlannerView::Close() {
@@ -261,25 +395,95 @@ int PlannerView::TableOf(HWND window) const {
   return -1;
 }
 
-void PlannerView::ShowPage(int table) {
-  if (table < 0) table = 0;
-  // The keys go on to the list shown: hiding the other takes its focus.
+void PlannerView::ShowPage(int page) {
+  page = std::clamp(page, 0, kDiagnosisPage);
+  // The keys go on to the page shown: hiding the other takes its focus.
   const HWND focus = GetFocus();
-  const bool inList = focus && (focus == lists_[0] || focus == lists_[1]);
+  const bool onPage =
+      focus && (focus == lists_[0] || focus == lists_[1] || focus == seen_ || focus == diagnosis_);
   for (int t : {0, 1}) {
-    ShowWindow(lists_[t], t == table ? SW_SHOW : SW_HIDE);
-    ShowWindow(rowHeaders_[t], t == table && !tables_[t].RowHeaders.empty() ? SW_SHOW : SW_HIDE);
-    ShowWindow(notes_[t], t == table && !tables_[t].Note.empty() ? SW_SHOW : SW_HIDE);
+    ShowWindow(lists_[t], t == page ? SW_SHOW : SW_HIDE);
+    ShowWindow(rowHeaders_[t], t == page && !tables_[t].RowHeaders.empty() ? SW_SHOW : SW_HIDE);
+    ShowWindow(notes_[t], t == page && !tables_[t].Note.empty() ? SW_SHOW : SW_HIDE);
   }
-  for (HWND caption : spanCaptions_) ShowWindow(caption, table == 0 ? SW_SHOW : SW_HIDE);
-  if (inList) SetFocus(lists_[table]);
+  for (HWND caption : spanCaptions_) ShowWindow(caption, page == 0 ? SW_SHOW : SW_HIDE);
+  for (HWND control : {seenCaption_, seen_, diagnosis_})
+    ShowWindow(control, page == kDiagnosisPage ? SW_SHOW : SW_HIDE);
+  if (onPage) SetFocus(PageFocus(page));
   if (placed_) {
     FitToContent(false);
     return;
   }
   Layout();
   // A hidden list scrolled to it may show it cut.
-  ShowCurrent(table);
+  if (page != kDiagnosisPage) ShowCurrent(page);
+}
+
+int PlannerView::LinkHeight(int clientWidth) const {
+  RECT list{};
+  GetWindowRect(clockSource_, &list);
+  const int row = std::max(int(Height(list)), Scale(20, dpi_)), gap = Scale(kGap, dpi_);
+  int height = 2 * row + gap;
+  if (!link_.Note.empty())
+    height += gap + NoteHeight(linkNote_, link_.Note, clientWidth - 2 * Scale(kMargin, dpi_), dpi_);
+  return height;
+}
+
+// Two rows, as a grid: this end's clock and tolerance, and the reset; the
+// other end, its tolerance and rate. The note under them.
+int PlannerView::LinkColumns(int (&left)[6], int (&columns)[6]) const {
+  const int margin = Scale(kMargin, dpi_), gap = Scale(kGap, dpi_);
+  const auto width = [this](const wchar_t* text) {
+    return int(TextSize(window_, text, 0, dpi_).cx);
+  };
+  int listWidth = 0;
+  for (const std::vector<std::string>* items : {&link_.ClockItems, &link_.PeerItems})
+    for (const std::string& item : *items)
+      listWidth = std::max(listWidth, width(Wide(item).c_str()));
+  listWidth += GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) + Scale(12, dpi_);
+  const int editWidth = Scale(kEditWidth, dpi_);
+  const int widths[6] = {std::max(width(kLinkCaptions[0]), width(kLinkCaptions[2])),
+                         listWidth,
+                         std::max(width(kLinkCaptions[1]), width(kLinkCaptions[3])),
+                         editWidth,
+                         width(kLinkCaptions[4]),
+                         std::max(editWidth, width(L"重置") + Scale(24, dpi_))};
+  // A caption close to its control, the pairs further apart.
+  int x = margin;
+  for (int c = 0; c < 6; ++c) {
+    left[c] = x;
+    columns[c] = widths[c];
+    x += widths[c] + (c % 2 == 0 ? gap : 3 * gap);
+  }
+  return left[5] + columns[5] + margin;
+}
+
+void PlannerView::PlaceLink(int clientWidth) {
+  const int margin = Scale(kMargin, dpi_), gap = Scale(kGap, dpi_);
+  int left[6], columns[6];
+  LinkColumns(left, columns);
+  // A list's height is its closed box's; the one set is the dropped list's.
+  const auto place = [this](HWND control, int x, int y, int w, int h) {
+    SetWindowPos(control, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  place(clockSource_, left[1], margin, columns[1], Scale(kComboDrop, dpi_));
+  RECT list{};
+  GetWindowRect(clockSource_, &list);
+  const int row = std::max(int(Height(list)), Scale(20, dpi_));
+  const int top[2] = {margin, margin + row + gap};
+  place(otherEnd_, left[1], top[1], columns[1], Scale(kComboDrop, dpi_));
+  place(linkCaptions_[0], left[0], top[0], columns[0], row);
+  place(linkCaptions_[1], left[2], top[0], columns[2], row);
+  place(clockTolerance_, left[3], top[0], columns[3], row);
+  place(resetLink_, left[5], top[0], columns[5], row);
+  place(linkCaptions_[2], left[0], top[1], columns[0], row);
+  place(linkCaptions_[3], left[2], top[1], columns[2], row);
+  place(peerTolerance_, left[3], top[1], columns[3], row);
+  place(linkCaptions_[4], left[4], top[1], columns[4], row);
+  place(peerRate_, left[5], top[1], columns[5], row);
+  const int noteWidth = std::max(0, clientWidth - 2 * margin);
+  place(linkNote_, margin, top[1] + row + gap, noteWidth,
+        NoteHeight(linkNote_, link_.Note, noteWidth, dpi_));
 }
 
 // The tabs fill the window; a page's note, span captions and list fill the
@@ -288,12 +492,27 @@ void PlannerView::Layout() {
   RECT client;
   GetClientRect(window_, &client);
   const int margin = Scale(kMargin, dpi_), gap = Scale(kGap, dpi_);
+  PlaceLink(Width(client));
   RECT tabs = client;
   InflateRect(&tabs, -margin, -margin);
+  tabs.top = std::min(tabs.bottom, LONG(tabs.top + LinkHeight(Width(client)) + gap));
   SetWindowPos(tabs_, HWND_BOTTOM, tabs.left, tabs.top, Width(tabs), Height(tabs), SWP_NOACTIVATE);
   RECT page = tabs;
   TabCtrl_AdjustRect(tabs_, FALSE, &page);
   InflateRect(&page, -gap, -gap);
+  {
+    // "诊断": the caption and box in a row, the reading under them.
+    RECT list{};
+    GetWindowRect(clockSource_, &list);
+    const int row = std::max(int(Height(list)), Scale(20, dpi_));
+    const int caption = std::min(int(TextSize(window_, kSeenCaption, 0, dpi_).cx), Width(page));
+    SetWindowPos(seenCaption_, nullptr, page.left, page.top, caption, row,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(seen_, nullptr, page.left + caption + gap, page.top,
+                 std::max(0, int(Width(page)) - caption - gap), row, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(diagnosis_, nullptr, page.left, page.top + row + 2 * gap, Width(page),
+                 std::max(0, int(Height(page)) - row - 2 * gap), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   for (int t : {0, 1}) {
     int top = page.top;
     if (!tables_[t].Note.empty()) {
@@ -335,26 +554,48 @@ void PlannerView::Layout() {
   PlaceSpanCaptions();
 }
 
-SIZE PlannerView::WantedSize(int t) const {
+SIZE PlannerView::WantedSize(int page) const {
   const int margin = Scale(kMargin, dpi_), gap = Scale(kGap, dpi_);
   RECT display{0, 0, 1000, 1000};
   TabCtrl_AdjustRect(tabs_, FALSE, &display);
-  const SIZE edges = Edges(lists_[t]);
-  int width = ColumnsWidth(lists_[t]) + edges.cx;
-  if (!tables_[t].RowHeaders.empty())
-    width += ListView_GetColumnWidth(rowHeaders_[t], 0) + edges.cx / 2;
-  // A row to spare: the list counts its last row whole only with room below it.
-  int height =
-      HeaderHeight(lists_[t]) + RowHeight(lists_[t]) * int(tables_[t].Rows.size() + 1) + edges.cy;
   const int around = 2 * margin + 2 * gap;
   // Not narrower than the tab strip's captions.
   RECT last{};
   TabCtrl_GetItemRect(tabs_, TabCtrl_GetItemCount(tabs_) - 1, &last);
-  int client = std::max(width, int(last.right)) + around + 1000 - Width(display);
-  height += NoteHeight(notes_[t], tables_[t].Note, client - around - (1000 - Width(display)), dpi_);
-  if (!tables_[t].Note.empty()) height += gap;
-  if (t == 0 && !spanCaptions_.empty()) height += Scale(kSpanHeight, dpi_);
-  int clientHeight = height + around + 1000 - Height(display);
+  int client = 0, height = 0;
+  if (page == kDiagnosisPage) {
+    // The caption and a box of some width, or the link's rows, whichever is
+    // wider; the reading whole, in a few lines at the least.
+    const int width =
+        int(TextSize(window_, kSeenCaption, 0, dpi_).cx) + gap + Scale(kSeenWidth, dpi_);
+    client = std::max(width, int(last.right)) + around + 1000 - Width(display);
+    RECT list{};
+    GetWindowRect(clockSource_, &list);
+    const int row = std::max(int(Height(list)), Scale(20, dpi_));
+    const int lineHeight = TextSize(window_, L"0", 0, dpi_).cy;
+    // Less the edit's own margins, a few pixels each side.
+    const int reading =
+        TextSize(window_, WindowText(diagnosis_), width - Scale(kMargin, dpi_), dpi_).cy;
+    height = row + 2 * gap + std::max(reading, kDiagnosisLines * lineHeight) + lineHeight;
+  } else {
+    const int t = page;
+    const SIZE edges = Edges(lists_[t]);
+    int width = ColumnsWidth(lists_[t]) + edges.cx;
+    if (!tables_[t].RowHeaders.empty())
+      width += ListView_GetColumnWidth(rowHeaders_[t], 0) + edges.cx / 2;
+    // A row to spare: the list counts its last row whole only with room below it.
+    height =
+        HeaderHeight(lists_[t]) + RowHeight(lists_[t]) * int(tables_[t].Rows.size() + 1) + edges.cy;
+    client = std::max(width, int(last.right)) + around + 1000 - Width(display);
+    height +=
+        NoteHeight(notes_[t], tables_[t].Note, client - around - (1000 - Width(display)), dpi_);
+    if (!tables_[t].Note.empty()) height += gap;
+    if (t == 0 && !spanCaptions_.empty()) height += Scale(kSpanHeight, dpi_);
+  }
+  // The link's rows and note above the tabs, whole.
+  int left[6], columns[6];
+  client = std::max(client, LinkColumns(left, columns));
+  int clientHeight = height + around + 1000 - Height(display) + LinkHeight(client) + gap;
   // Cut to the screen, the scroll bars that brings.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
@@ -371,7 +612,7 @@ SIZE PlannerView::WantedSize(int t) const {
 
 void PlannerView::FitToContent(bool place) {
   // The page shown: a change of tab fits the window anew.
-  const SIZE wanted = WantedSize(std::max(0, TabCtrl_GetCurSel(tabs_)));
+  const SIZE wanted = WantedSize(Page());
   RECT form, mine;
   GetWindowRect(owner_, &form);
   GetWindowRect(window_, &mine);
@@ -463,9 +704,11 @@ void PlannerView::ApplyDpi() {
   const HFONT font = DesignFont(dpi_);
   SendMessageW(tip_, WM_SETFONT, WPARAM(font), FALSE);
   SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, Scale(kTipWidth, dpi_));
-  for (HWND child :
-       {tabs_, notes_[0], notes_[1], lists_[0], lists_[1], rowHeaders_[0], rowHeaders_[1]})
+  for (HWND child : {tabs_, notes_[0], notes_[1], lists_[0], lists_[1], rowHeaders_[0],
+                     rowHeaders_[1], clockSource_, clockTolerance_, otherEnd_, peerRate_,
+                     peerTolerance_, resetLink_, linkNote_, seenCaption_, seen_, diagnosis_})
     SendMessageW(child, WM_SETFONT, WPARAM(font), TRUE);
+  for (HWND caption : linkCaptions_) SendMessageW(caption, WM_SETFONT, WPARAM(font), TRUE);
   TabCtrl_SetPadding(tabs_, Scale(kTabPadding[0], dpi_), Scale(kTabPadding[1], dpi_));
   SendMessageW(tabs_, WM_SETFONT, WPARAM(font), TRUE);  // the tabs' sizes anew, with the padding
   for (HWND caption : spanCaptions_) SendMessageW(caption, WM_SETFONT, WPARAM(font), TRUE);
@@ -502,7 +745,7 @@ bool PlannerView::PreTranslate(const MSG& message) {
     return true;
   }
   if (message.wParam == VK_TAB && control) {
-    const int next = (TabCtrl_GetCurSel(tabs_) + 1) % 2;
+    const int next = (Page() + 1) % TabCtrl_GetItemCount(tabs_);
     TabCtrl_SetCurSel(tabs_, next);
     ShowPage(next);
     return true;
@@ -670,6 +913,9 @@ LRESULT PlannerView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (Notified(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;
       break;
     }
+    case WM_COMMAND:
+      if (lParam) Command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+      return 0;
     case WM_SIZE:
       Layout();
       return 0;
@@ -682,7 +928,7 @@ LRESULT PlannerView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) SetFocus(lists_[TabCtrl_GetCurSel(tabs_)]);
+      if (LOWORD(wParam) != WA_INACTIVE) SetFocus(PageFocus(Page()));
       return 0;
     case WM_DESTROY:
       NotifyClosed();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/platform/win32/places.h"
@@ -269,6 +270,153 @@ TEST(WinePlanner, TheTwoPlannersOpenApartAndBesideTheWindow) {
   Shot("two-planners");
   EXPECT_FALSE(Overlap(first->Outer, second->Outer))
       << testing::PrintToString(first->Outer) << " and " << testing::PrintToString(second->Outer);
+}
+
+// The planner's child controls as win32_probe --controls reads them, in
+// their creation order.
+struct PlannerChild {
+  std::string Class;
+  Rect Outer;
+  bool Visible = false, Enabled = false;
+  std::string Text;
+};
+
+std::vector<PlannerChild> PlannerControls() {
+  std::vector<PlannerChild> controls;
+  for (const std::string& line :
+       Lines(Tool({"wine", WIN32_PROBE, "--controls", "usartcfg.Planner"}).value_or(""))) {
+    const std::vector<std::string> f = Fields(line);
+    if (f.size() < 6) continue;
+    PlannerChild child{f[1], {}, f[3] == "1", f[4] == "1", f.size() > 6 ? f[6] : ""};
+    std::sscanf(f[2].c_str(), "%d %d %d %d", &child.Outer.Left, &child.Outer.Top,
+                &child.Outer.Width, &child.Outer.Height);
+    controls.push_back(child);
+  }
+  return controls;
+}
+
+// The first control of a class whose text holds part; nothing if none.
+std::optional<PlannerChild> Find(const std::vector<PlannerChild>& controls, const std::string& type,
+                                 const std::string& part) {
+  for (const PlannerChild& child : controls)
+    if (child.Class == type && child.Text.find(part) != std::string::npos) return child;
+  return std::nullopt;
+}
+
+std::string Describe(const std::vector<PlannerChild>& controls) {
+  std::string lines;
+  for (const PlannerChild& c : controls)
+    lines += c.Class + " " + (c.Visible ? "shown" : "hidden") + " " +
+             (c.Enabled ? "enabled" : "disabled") + " " + c.Text + "\n";
+  return lines;
+}
+
+// The link's two ends over the tabs, at their defaults; the other end picked
+// with the keys: the planner says what its grades now assume, and the reset
+// brings the defaults back.
+TEST(WinePlanner, TheLinkControlsOverTheTabsTakeTheOtherEndFromTheKeyboard) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  ASSERT_TRUE(OpenPlannerAt(program, Baud0Text(), "9600"));
+  std::vector<PlannerChild> controls;
+  ASSERT_TRUE(WaitFor([&] {
+    controls = PlannerControls();
+    return Find(controls, "ComboBox", "未知（默认）").has_value();
+  })) << Describe(controls);
+  for (const char* caption : {"本端时钟", "对端", "误差", "波特率"})
+    EXPECT_TRUE(Find(controls, "Static", caption)) << caption << "\n" << Describe(controls);
+  const std::optional<PlannerChild> clock = Find(controls, "ComboBox", "晶振");
+  const std::optional<PlannerChild> tabs = Find(controls, "SysTabControl32", "");
+  const std::optional<PlannerChild> tolerance = Find(controls, "Edit", "100 ppm");  // a crystal's
+  const std::optional<PlannerChild> reset = Find(controls, "Button", "重置");
+  ASSERT_TRUE(clock && tabs && tolerance && reset) << Describe(controls);
+  EXPECT_TRUE(clock->Visible && clock->Enabled);
+  EXPECT_FALSE(tolerance->Enabled);
+  EXPECT_FALSE(reset->Enabled);
+  EXPECT_LT(clock->Outer.Top + clock->Outer.Height, tabs->Outer.Top);
+  EXPECT_FALSE(Find(controls, "Static", "对端：")) << Describe(controls);
+  Shot("planner-link-controls");
+
+  // Back from the table, past the other end's boxes (off while it is
+  // unknown), to its list; three down is FT232R.
+  Keys({"shift+Tab"});
+  const std::optional<PlannerChild> other = Find(controls, "ComboBox", "未知（默认）");
+  ASSERT_TRUE(WaitFor([&] {
+    const std::optional<Focus> focus = Focused();
+    return focus && focus->Class == "ComboBox" && focus->Control.Top == other->Outer.Top;
+  }));
+  Keys({"Down", "Down", "Down"});
+  const auto picked = [&] {
+    controls = PlannerControls();
+    const std::optional<PlannerChild> note = Find(controls, "Static", "对端：FT232R（±");
+    return Find(controls, "ComboBox", "FT232R") && note && note->Visible;
+  };
+  ASSERT_TRUE(WaitFor(picked)) << Describe(controls);
+  const std::optional<PlannerChild> note = Find(controls, "Static", "对端：FT232R（±");
+  EXPECT_NE(note->Text.find("本端时钟：晶振（±100 ppm）"), std::string::npos) << note->Text;
+  EXPECT_NE(note->Text.find("对端不是 AVR：按 16 倍采样的接收端"), std::string::npos) << note->Text;
+  EXPECT_TRUE(Find(controls, "Static", "按链路判断。")) << Describe(controls);  // the rates' note
+  EXPECT_TRUE(Find(controls, "Button", "重置")->Enabled);
+  Shot("planner-link-ft232r");
+
+  // On to the reset, past the disabled boxes, and press it.
+  Keys({"Tab", "space"});
+  ASSERT_TRUE(WaitFor([&] {
+    controls = PlannerControls();
+    const std::optional<PlannerChild> shown = Find(controls, "Static", "对端：");
+    return Find(controls, "ComboBox", "未知（默认）") && (!shown || !shown->Visible);
+  })) << Describe(controls);
+  EXPECT_FALSE(Find(controls, "Button", "重置")->Enabled);
+  EXPECT_FALSE(Program::ErrorBox());
+}
+
+// "诊断", the third tab: a rate seen typed, the planner reads the clock that
+// sends it and the likely cause.
+TEST(WinePlanner, TheDiagnosisTabReadsTheRateSeen) {
+  Program program(USARTCFG_PROGRAM);
+  ASSERT_TRUE(program.Shown());
+  // An ATMega16 at 7.3728 MHz, 9600 at normal speed: UBRR = 7372800 / (16 x
+  // 9600) - 1 = 47. On its factory clock, the 1 MHz RC oscillator (no
+  // CKDIV8 on this part), it sends 1000000 / (16 x 48) = 1302.08 Bps; 1302
+  // seen gives 1302 x 16 x 48 = 999936 Hz, 0.135625 of the crystal.
+  ASSERT_TRUE(OpenPlannerAt(program, Baud0Text(), "9600"));
+  Keys({"ctrl+Tab", "ctrl+Tab"});
+  std::vector<PlannerChild> controls;
+  const auto reading = [&](const std::string& part) {
+    return WaitFor([&] {
+      controls = PlannerControls();
+      const std::optional<PlannerChild> text = Find(controls, "Edit", part);
+      return text && text->Visible;
+    });
+  };
+  ASSERT_TRUE(reading("输入终端能正确读出器件文字时的波特率(Bps)")) << Describe(controls);
+  for (const PlannerChild& c : controls)
+    if (c.Class == "SysListView32") {
+      EXPECT_FALSE(c.Visible);  // the tables' pages hidden
+    }
+  EXPECT_TRUE(Find(controls, "Static", "终端能正确读出文字时的波特率(Bps)："));
+  Type("1302");
+  ASSERT_TRUE(reading("可能原因：")) << Describe(controls);
+  const std::string text = Find(controls, "Edit", "可能原因：")->Text;
+  EXPECT_NE(text.find("设置：9600 Bps，正常速度 (U2X=0)，UBRR 47，晶振 7.3728 MHz"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("推算时钟：0.9999 MHz，为给定 7.3728 MHz 的 0.1356 倍"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("可能原因：出厂时钟，即内部 1 MHz RC 振荡器，而不是 7.3728 MHz 晶振"),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(Find(controls, "Edit", "1302"));
+  Shot("planner-diagnosis");
+  // Back round to the rates: their list shown again.
+  Keys({"ctrl+Tab"});
+  ASSERT_TRUE(WaitFor([&] {
+    controls = PlannerControls();
+    for (const PlannerChild& c : controls)
+      if (c.Class == "SysListView32" && c.Visible) return true;
+    return false;
+  }));
+  EXPECT_FALSE(Program::ErrorBox());
 }
 
 TEST(WinePlanner, TheWindowCarriesTheProgramsIcon) {
