@@ -23,8 +23,8 @@
 #include "platform/qt/application.h"
 #include "platform/qt/controls.h"
 #include "window/baud_verdict_text.h"
-#include "window/contrast.h"
 #include "window/placement.h"
+#include "window/planner_cell_colors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -112,27 +112,12 @@ QTableWidgetItem* Item(const ui::PlannerCell& cell, const QPalette& colours,
     item->setData(Qt::AccessibleDescriptionRole, ctl::Q(cell.Description));
   if (!cell.Mark.empty()) item->setData(BaudPlannerDialog::kMarkRole, ctl::Q(cell.Mark));
   if (cell.RightAligned) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // The verdict's look: a tinted background, or fainter digits when nothing
-  // is graded.
-  const auto tint = [item](BaudVerdict verdict) {
-    item->setBackground(ctl::Q(*VerdictBackground(verdict)));
-    item->setForeground(QColor(Qt::black));  // dark on the light tint, whatever the theme
-  };
-  switch (cell.Tint) {
-    case ui::PlannerCell::Look::NotGraded:
-      item->setForeground(
-          ctl::Q(FadedTextColor(U(colours.color(QPalette::Active, QPalette::Text)),
-                                U(colours.color(QPalette::Active, QPalette::Base)))));
-      break;
-    case ui::PlannerCell::Look::Marginal:
-      tint(BaudVerdict::Marginal);
-      break;
-    case ui::PlannerCell::Look::Bad:
-      tint(BaudVerdict::Bad);
-      break;
-    case ui::PlannerCell::Look::Plain:
-      break;
-  }
+  // Only what differs from the theme is set, so a plain cell follows it.
+  const ui::Color text = U(colours.color(QPalette::Active, QPalette::Text));
+  const PlannerCellColors look =
+      CellColors(cell.Tint, text, U(colours.color(QPalette::Active, QPalette::Base)));
+  if (look.Tinted) item->setBackground(ctl::Q(look.Background));
+  if (look.Tinted || look.Text != text) item->setForeground(ctl::Q(look.Text));
   return item;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/win32/component.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/text.h"
-#include "window/baud_verdict_text.h"
+#include "window/planner_cell_colors.h"
 
 namespace w32 {
 
@@ -95,22 +95,11 @@ Look SelectionLook(bool active) {
                 : Look{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)};
 }
 
-Look LookOf(const ui::PlannerCell& cell) {
-  switch (cell.Tint) {
-    case ui::PlannerCell::Look::NotGraded:
-      return {GetSysColor(COLOR_GRAYTEXT), GetSysColor(COLOR_WINDOW)};
-    case ui::PlannerCell::Look::Marginal:  // dark on the light tint, whatever the theme
-      return {RGB(0, 0, 0), Ref(*VerdictBackground(BaudVerdict::Marginal))};
-    case ui::PlannerCell::Look::Bad:
-      return {RGB(0, 0, 0), Ref(*VerdictBackground(BaudVerdict::Bad))};
-    case ui::PlannerCell::Look::Plain:
-      break;
-  }
-  return {GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
-}
+ui::Color U(COLORREF color) { return {GetRValue(color), GetGValue(color), GetBValue(color)}; }
 
-bool Tinted(const ui::PlannerCell& cell) {
-  return cell.Tint == ui::PlannerCell::Look::Marginal || cell.Tint == ui::PlannerCell::Look::Bad;
+// The cell's colours on the window's own text and field colours.
+PlannerCellColors LookOf(const ui::PlannerCell& cell) {
+  return CellColors(cell.Tint, U(GetSysColor(COLOR_WINDOWTEXT)), U(GetSysColor(COLOR_WINDOW)));
 }
 
 // The cell's rectangle, short of the grid lines at its right and bottom.
@@ -292,11 +281,12 @@ LRESULT DrawPlannerCell(const ui::PlannerTable& table, int current, NMLVCUSTOMDR
       const bool focused = ListView_GetItemState(list, row, LVIS_FOCUSED) & LVIS_FOCUSED;
       const bool active = GetFocus() == list;
       const bool isCurrent = focused && column == current;
-      Look look = LookOf(cell);
-      // A plain cell takes the selection's colours; a tinted one, and the
+      const PlannerCellColors colors = LookOf(cell);
+      // An untinted cell takes the selection's colours; a tinted one, and the
       // current cell, keep theirs inside a frame.
-      const bool filled = selected && !Tinted(cell) && !isCurrent;
-      if (filled) look = SelectionLook(active);
+      const bool filled = selected && !colors.Tinted && !isCurrent;
+      const Look look =
+          filled ? SelectionLook(active) : Look{Ref(colors.Text), Ref(colors.Background)};
       const RECT r = CellRect(list, row, column);
       HDC dc = draw.nmcd.hdc;
       SetBkColor(dc, look.Back);
@@ -305,7 +295,7 @@ LRESULT DrawPlannerCell(const ui::PlannerTable& table, int current, NMLVCUSTOMDR
       const int frame = Scale(kFrame, dpi);
       if (isCurrent)
         Frame(dc, r, frame, GetSysColor(COLOR_WINDOWTEXT));
-      else if (selected && Tinted(cell))
+      else if (selected && colors.Tinted)
         Frame(dc, r, frame, GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
       return CDRF_SKIPDEFAULT;
     }
