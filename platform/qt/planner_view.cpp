@@ -22,7 +22,6 @@
 
 #include "platform/qt/application.h"
 #include "platform/qt/controls.h"
-#include "window/baud_verdict_text.h"
 #include "window/placement.h"
 #include "window/planner_cell_colors.h"
 
