@@ -68,7 +68,7 @@ BENCHMARK(BM_CrystalTable)->Unit(benchmark::kMillisecond);
 // it: the typed text changes, the lists and the set-up stay. The typed texts
 // take turns, so each refresh has a new row and column to compute. Must stay
 // under 0.3 ms.
-void BM_PlannerRefreshForATypedRate(benchmark::State& state) {
+void BM_PlannerRefreshForATypedRate(benchmark::State& state, Peer other) {
   UsartSettings settings{};
   ResetSettings(settings);
   BaudPlannerInput input{.RateItems = {kBaudItems.begin(), kBaudItems.end()},
@@ -78,7 +78,7 @@ void BM_PlannerRefreshForATypedRate(benchmark::State& state) {
                          .RatesColumn = 0,
                          .CrystalsColumn = std::nullopt,
                          .Clock = {},
-                         .Other = {}};
+                         .Other = other};
   BaudPlanner planner;
   planner.Refresh(settings, 0, input, NumberFormat{});
   const char* const typed[] = {"2", "25", "250", "2500", "25000", "250000"};
@@ -89,31 +89,11 @@ void BM_PlannerRefreshForATypedRate(benchmark::State& state) {
     benchmark::DoNotOptimize(planner.Refresh(settings, 0, input, NumberFormat{}));
   }
 }
-BENCHMARK(BM_PlannerRefreshForATypedRate)->Unit(benchmark::kMicrosecond);
-
-// The same with an FT232R at the other end: each new cell's link both ways.
-void BM_PlannerRefreshForATypedRateWithAPeer(benchmark::State& state) {
-  UsartSettings settings{};
-  ResetSettings(settings);
-  BaudPlannerInput input{.RateItems = {kBaudItems.begin(), kBaudItems.end()},
-                         .Rate = "9600",
-                         .CrystalItems = {kCrystalItems.begin(), kCrystalItems.end()},
-                         .Crystal = "7.3728",
-                         .RatesColumn = 0,
-                         .CrystalsColumn = std::nullopt,
-                         .Clock = {},
-                         .Other = PeerOf(PeerKind::Ft232r)};
-  BaudPlanner planner;
-  planner.Refresh(settings, 0, input, NumberFormat{});
-  const char* const typed[] = {"2", "25", "250", "2500", "25000", "250000"};
-  std::size_t next = 0;
-  for (auto _ : state) {
-    input.Rate = typed[next++ % std::size(typed)];
-    settings.BaudRate[0] = std::stoi(input.Rate);
-    benchmark::DoNotOptimize(planner.Refresh(settings, 0, input, NumberFormat{}));
-  }
-}
-BENCHMARK(BM_PlannerRefreshForATypedRateWithAPeer)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlannerRefreshForATypedRate, other_end_unknown, Peer{})
+    ->Unit(benchmark::kMicrosecond);
+// With an FT232R at the other end: each new cell's link both ways.
+BENCHMARK_CAPTURE(BM_PlannerRefreshForATypedRate, ft232r, PeerOf(PeerKind::Ft232r))
+    ->Unit(benchmark::kMicrosecond);
 
 // The same refresh built afresh, as every keystroke did before.
 void BM_PlannerBuiltAfresh(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "settings/usart_settings.h"
 #include "tests/failure_text.h"
 #include "tests/settings/golden_rows.h"
+#include "tests/settings/link_golden_rows.h"
 #include "tests/settings/record_fixture.h"
 
 // The tables are written by tests/tools/link_reference.py into
@@ -70,31 +71,10 @@ TEST(ReceiverWindow, ExactBoundsGiveTheDataSheetsTables) {
   }
 }
 
-constexpr std::int64_t kPreset = -1;  // the peer's own tolerance
-
-struct DirectionRow {
-  std::int64_t ratioLow, ratioHigh, windowSlow, windowFast, margin;
-};
-
-struct BudgetRow {
-  const char* name;
-  const char* crystal;
-  std::int32_t baud;
-  SpeedMode speed;
-  int size, parity;
-  std::int64_t ownPpb;
-  PeerKind peer;
-  double peerRate;
-  std::int64_t peerPpb;
-  DirectionRow out, back;
-  bool sixteenTimes;
-  std::int64_t margin;
-  LinkVerdict verdict;
-};
-
-const BudgetRow kBudgets[] = {
-#include "tests/settings/link_golden/link_budgets.inc"
-};
+using golden::BudgetRow;
+using golden::DirectionRow;
+using golden::kBudgets;
+using golden::kPreset;
 
 const BudgetRow& Budget(const std::string& name) {
   return golden::Find(

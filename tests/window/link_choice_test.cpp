@@ -11,6 +11,7 @@
 
 #include "settings/link_budget.h"
 #include "settings/usart_settings.h"
+#include "tests/settings/link_golden_rows.h"
 #include "tests/window/shown_form.h"
 #include "window/components.h"
 #include "window/form.h"
@@ -26,32 +27,12 @@ constexpr int k5Bits = 0, k7Bits = 2, k8Bits = 3, k9Bits = 4;
 constexpr int kNoParity = 0, kEven = 2, kOdd = 3;
 constexpr auto N = SpeedMode::Normal;
 constexpr auto U2X = SpeedMode::Double;
-constexpr std::int64_t kPreset = -1;
 using L = LinkVerdict;
 
-struct DirectionRow {
-  std::int64_t ratioLow, ratioHigh, windowSlow, windowFast, margin;
-};
-
-struct BudgetRow {
-  const char* name;
-  const char* crystal;
-  std::int32_t baud;
-  SpeedMode speed;
-  int size, parity;
-  std::int64_t ownPpb;
-  PeerKind peer;
-  double peerRate;
-  std::int64_t peerPpb;
-  DirectionRow out, back;
-  bool sixteenTimes;
-  std::int64_t margin;
-  LinkVerdict verdict;
-};
-
-const BudgetRow kBudgets[] = {
-#include "tests/settings/link_golden/link_budgets.inc"
-};
+using golden::BudgetRow;
+using golden::DirectionRow;
+using golden::kBudgets;
+using golden::kPreset;
 
 // The planner's lists, by item.
 constexpr int kCrystalClock = 0, kFactoryRcClock = 2, kCalibratedRcClock = 3, kGivenClock = 4;
