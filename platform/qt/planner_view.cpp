@@ -203,6 +203,8 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   DiagnosisText->setWordWrap(true);
   DiagnosisText->setTextInteractionFlags(Qt::TextSelectableByMouse);
   DiagnosisText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Room for a reading's lines, wrapped, before the window is fitted to it.
+  DiagnosisText->setMinimumHeight(7 * DiagnosisText->fontMetrics().lineSpacing());
   auto* diagnosisPage = new QWidget;
   auto* diagnosisLayout = new QVBoxLayout(diagnosisPage);
   auto* seenRow = new QHBoxLayout;
@@ -475,7 +477,12 @@ void BaudPlannerDialog::FitToContent(bool place) {
   // The tabs ask for the largest page; the shown one is what counts.
   QSize pages;
   for (int t = 0; t < Tabs->count(); ++t) pages = pages.expandedTo(Tabs->widget(t)->sizeHint());
-  const QSize wanted = sizeHint() - pages + Tabs->currentWidget()->sizeHint();
+  QSize shown = Tabs->currentWidget()->sizeHint();
+  // The diagnosis, whose page asks for little, reads as wide as the rates'
+  // table: the link's controls above keep their room.
+  if (Tabs->currentWidget() == DiagnosisText->parentWidget())
+    shown.setWidth(std::max(shown.width(), Tabs->widget(0)->sizeHint().width()));
+  const QSize wanted = sizeHint() - pages + shown;
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect desktop = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
