@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "settings/number_text.h"
 
 // The items of the window's baud, crystal and parity boxes, in their order.
 // UTF-8. An item's index is the box's index.
@@ -20,3 +24,15 @@ inline constexpr std::array<std::string_view, 19> kCrystalItems{
 
 // Off, reserved, even, odd: an item's index is its SetParity index (UPM1:0).
 inline constexpr std::array<std::string_view, 4> kParityItems{"禁止", "保留", "偶校验", "奇校验"};
+
+// The boxes' item lists as the window fills them, one string an item.
+std::vector<std::string> BaudItems();
+std::vector<std::string> ParityItems();
+// The names of kMcuModels.
+std::vector<std::string> McuItems();
+// "5位" to "9位": an item's index is its SetCharacterSize index.
+std::vector<std::string> CharSizeItems();
+// The crystal items in the format's decimal symbol, so that ParseReal, which
+// takes only that symbol, accepts every item of the list: "7,3728" where the
+// symbol is ",".
+std::vector<std::string> CrystalItems(const NumberFormat& format);

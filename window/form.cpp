@@ -16,38 +16,6 @@
 
 namespace {
 
-std::vector<std::string> McuItems() {
-  std::vector<std::string> items;
-  for (const McuModel& model : kMcuModels) items.emplace_back(model.Name);
-  return items;
-}
-
-template <std::size_t N>
-std::vector<std::string> Items(const std::array<std::string_view, N>& list) {
-  return {list.begin(), list.end()};
-}
-
-// "5位" to "9位": an item's index is its SetCharacterSize index.
-std::vector<std::string> CharSizeItems() {
-  std::vector<std::string> items;
-  for (const CharacterSize& size : kCharacterSizes)
-    items.push_back(std::to_string(size.DataBits) + "位");
-  return items;
-}
-
-// The crystal items in the format's decimal symbol, so that ParseReal, which
-// takes only that symbol, accepts every item of the list: "7,3728" where the
-// symbol is ",".
-std::vector<std::string> CrystalItems(const NumberFormat& format) {
-  std::vector<std::string> items;
-  for (std::string_view item : kCrystalItems) {
-    const std::size_t point = item.find('.');
-    items.push_back(std::string(item.substr(0, point)) + format.Decimal +
-                    std::string(item.substr(point + 1)));
-  }
-  return items;
-}
-
 // The tab order within a USART panel.
 std::vector<ui::Control*> PanelTabOrder(const UsartControls& c) {
   return {c.Uart,
@@ -123,7 +91,7 @@ TForm1::TForm1(ui::Toolkit& toolkit, UsartSettings& settings, std::optional<Numb
 }
 
 TForm1::~TForm1() {
-  for (Planner& planner : planners_)
+  for (ChannelPlanner& planner : planners_)
     if (planner.View) {
       planner.View->OnClose = nullptr;
       planner.View->Close();
@@ -137,11 +105,11 @@ UsartControls TForm1::BuildUsartPanel(ui::GroupBox& panel, const std::string& ua
   c.Panel = &panel;
   c.Uart = &tk.NewCheckBox(panel, uartCaption, {16, 24, 57, 25});
   c.BaudLabel = &tk.NewLabel(panel, "波特率(Bps)", {16, 56, 81, 17});
-  c.Baud = &tk.NewComboBox(panel, Items(kBaudItems), {16, 72, 81, 21});
+  c.Baud = &tk.NewComboBox(panel, BaudItems(), {16, 72, 81, 21});
   c.Ubrr = &tk.NewLabeledEdit(panel, "UBRR", {104, 72, 89, 21});
   c.ParityLabel = &tk.NewLabel(panel, "奇偶校验", {16, 104, 81, 17});
   c.CharSizeLabel = &tk.NewLabel(panel, "字符长度", {104, 104, 65, 17});
-  c.Parity = &tk.NewComboBox(panel, Items(kParityItems), {16, 120, 81, 21});
+  c.Parity = &tk.NewComboBox(panel, ParityItems(), {16, 120, 81, 21});
   c.CharSize = &tk.NewComboBox(panel, CharSizeItems(), {104, 120, 89, 21});
   c.DoubleSpeed = &tk.NewCheckBox(panel, "倍速U2X", {16, 152, 73, 25});
   c.TwoStopBits = &tk.NewCheckBox(panel, "2位停止位", {104, 152, 81, 25});
@@ -259,8 +227,7 @@ void TForm1::SetNumberFormat(const NumberFormat& format) {
   format_ = format;
   ShowCrystalItems();
   if (!shown_) return;
-  RefreshBaudVerdicts();  // their numbers use the symbol too
-  RefreshBaudPlanners();
+  RefreshAllBaudViews();  // their numbers use the symbol too
 }
 
 // Renames the items in place: a shown item follows, a typed text stays, and
@@ -334,12 +301,10 @@ void TForm1::ComboBox2Change(const std::string& text) {
   } catch (...) {
     // The verdicts and the planners say that the box's text is no number,
     // and which crystal their numbers use; the box keeps the text.
-    RefreshBaudVerdicts();
-    RefreshBaudPlanners();
+    RefreshAllBaudViews();
     throw;
   }
-  RefreshBaudVerdicts();
-  RefreshBaudPlanners();
+  RefreshAllBaudViews();
 }
 
 void TForm1::ComboBox3Change(const std::string& mcu) {
@@ -356,8 +321,7 @@ void TForm1::ComboBox3Change(const std::string& mcu) {
     CheckBox3->SetChecked(true);
     CheckBox10->SetChecked(false);
   }
-  RefreshBaudVerdicts();
-  RefreshBaudPlanners();
+  RefreshAllBaudViews();
 }
 
 void TForm1::CheckBox1Click(bool checked) { DoubleSpeedClick(0, checked); }
@@ -389,23 +353,19 @@ void TForm1::BaudChange(int c, const std::string& text) {
     RefreshBaudPlanner(c);
     throw;
   }
-  RefreshBaudVerdict(c);
-  RefreshBaudPlanner(c);
+  RefreshBaudViews(c);
 }
 void TForm1::CharSizeChange(int c) {
   SetCharacterSize(settings_, c, Usart[c].CharSize->ItemIndex());
-  RefreshBaudVerdict(c);
-  RefreshBaudPlanner(c);
+  RefreshBaudViews(c);
 }
 void TForm1::ParityChange(int c) {
   SetParity(settings_, c, Usart[c].Parity->ItemIndex());
-  RefreshBaudVerdict(c);
-  RefreshBaudPlanner(c);
+  RefreshBaudViews(c);
 }
 void TForm1::DoubleSpeedClick(int c, bool checked) {
   SetDoubleSpeed(settings_, c, checked);
-  RefreshBaudVerdict(c);
-  RefreshBaudPlanner(c);
+  RefreshBaudViews(c);
 }
 
 // Synchronous mode has a clock polarity and no multi-processor mode; the
@@ -426,8 +386,7 @@ void TForm1::SynchronousModeInterlock(int channel, bool checked) {
     u.RisingEdge->RunClickHandler();  // clears UCPOL either way
     u.MultiProcessor->SetEnabled(true);
   }
-  RefreshBaudVerdict(channel);
-  RefreshBaudPlanner(channel);
+  RefreshBaudViews(channel);
 }
 
 void TForm1::RefreshBaudVerdict(int channel) {
@@ -440,22 +399,19 @@ void TForm1::RefreshBaudVerdict(int channel) {
                     CheckLink(settings_, channel, format_, link.Clock, link.Other), format_, note);
 }
 
-void TForm1::SetLinkPick(int channel, const ui::PlannerLinkPick& pick) {
-  linkPicks_[channel] = pick;
+void TForm1::RefreshBaudVerdicts() {
+  RefreshBaudVerdict(0);
+  RefreshBaudVerdict(1);
+}
+
+void TForm1::RefreshBaudViews(int channel) {
   RefreshBaudVerdict(channel);
   RefreshBaudPlanner(channel);
 }
 
-void TForm1::SetSeenRate(int channel, const std::string& seen) {
-  seenRates_[channel] = seen;
-  if (planners_[channel].View)
-    planners_[channel].View->ShowDiagnosis(
-        DiagnosisOf(ComboBox3->Text(), settings_, channel, seen, format_));
-}
-
-void TForm1::RefreshBaudVerdicts() {
-  RefreshBaudVerdict(0);
-  RefreshBaudVerdict(1);
+void TForm1::RefreshAllBaudViews() {
+  RefreshBaudVerdicts();
+  RefreshBaudPlanners();
 }
 
 PreviewRequest TForm1::BuildPreviewRequest() const {
@@ -550,102 +506,4 @@ void TForm1::SetUbrrText(int channel, const std::string& text) {
     panePreview_->SectionWritten[channel] = true;
     EnableCopy();
   }
-}
-
-// The planner: one view per channel, fed from the window's boxes and record.
-
-BaudPlannerInput TForm1::BaudPlannerSource(int channel) const {
-  const ui::ComboBox& baud = *Usart[channel].Baud;
-  const LinkAssumption link = LinkAssumptionOf(linkPicks_[channel], format_);
-  return {baud.Items(),
-          baud.Text(),
-          ComboBox2->Items(),
-          ComboBox2->Text(),
-          planners_[channel].RatesColumn,
-          planners_[channel].CrystalsColumn,
-          link.Clock,
-          link.Other};
-}
-
-BaudPlannerTables TForm1::BaudPlannerContent(int channel) const {
-  return PlanBaudTables(settings_, channel, BaudPlannerSource(channel), format_);
-}
-
-void TForm1::ShowBaudPlanner(int channel) {
-  Planner& planner = planners_[channel];
-  if (!planner.View) {
-    planner.RatesColumn = kRateColumn;
-    planner.CrystalsColumn.reset();
-    planner.Model = {};
-    planner.View =
-        &Toolkit.NewPlannerView(*Window, channel == 0 ? "波特率表 - UART0" : "波特率表 - UART1");
-    planner.View->OnPick = [this, channel](int table, int row, int column) {
-      ApplyPlannerCell(channel, table, row, column);
-    };
-    planner.View->OnCopyRows = [this, channel](int table, const std::vector<int>& rows) {
-      return BaudRowsText(planners_[channel].Model.Tables(), table, rows);
-    };
-    planner.View->OnToolTip = [this, channel](int table, int row, int column) {
-      return planners_[channel].Model.ToolTip(table, row, column);
-    };
-    planner.View->OnCurrentChange = [this, channel](int table, int, int column) {
-      if (table == kRatesTable)
-        planners_[channel].RatesColumn = column;
-      else
-        planners_[channel].CrystalsColumn = column;
-    };
-    planner.View->OnLinkChange = [this, channel](const ui::PlannerLinkPick& pick) {
-      SetLinkPick(channel, pick);
-    };
-    planner.View->OnSeenChange = [this, channel](const std::string& seen) {
-      SetSeenRate(channel, seen);
-    };
-    planner.View->OnClose = [this, channel] { planners_[channel].View = nullptr; };
-    RefreshBaudPlanner(channel);  // closes it again where the channel is out of view
-  }
-  if (planner.View) planner.View->BringToFront();
-}
-
-void TForm1::RefreshBaudPlanner(int channel) {
-  Planner& planner = planners_[channel];
-  if (!planner.View) return;
-  if (channel == 1 && !IsDualUsartMcu(ComboBox3->Text())) {
-    planner.View->Close();  // the channel is out of view
-    return;
-  }
-  const BaudPlannerTables& shown =
-      planner.Model.Refresh(settings_, channel, BaudPlannerSource(channel), format_);
-  // The column shown is the one the user is on from now, in both tables.
-  planner.RatesColumn = shown.Rates.CurrentColumn;
-  planner.CrystalsColumn = shown.Crystals.CurrentColumn;
-  planner.View->Show(shown.Rates, shown.Crystals);
-  planner.View->ShowLink(LinkControlsOf(linkPicks_[channel], format_));
-  planner.View->ShowDiagnosis(
-      DiagnosisOf(ComboBox3->Text(), settings_, channel, seenRates_[channel], format_));
-}
-
-void TForm1::RefreshBaudPlanners() {
-  RefreshBaudPlanner(0);
-  RefreshBaudPlanner(1);
-}
-
-void TForm1::ApplyPlannerCell(int channel, int table, int row, int column) {
-  // Read before the first handler runs: each one refreshes the planner.
-  const BaudPlannerPick pick = PickBaudCell(planners_[channel].Model.Tables(), table, row, column);
-  // As the user's pick: the text, then the box's change handler. A failure
-  // puts the text back, and what is after it does not happen.
-  const auto choose = [](ui::ComboBox& box, const std::string& text) {
-    const std::string before = box.Text();
-    box.SetText(text);
-    try {
-      if (box.OnChange) box.OnChange(text);
-    } catch (...) {
-      box.SetText(before);
-      throw;
-    }
-  };
-  if (pick.Crystal) choose(*ComboBox2, *pick.Crystal);
-  if (pick.Rate) choose(*Usart[channel].Baud, *pick.Rate);
-  // Runs its click handler on a change.
-  if (pick.DoubleSpeed) Usart[channel].DoubleSpeed->SetChecked(*pick.DoubleSpeed);
 }

@@ -10,6 +10,7 @@
 #include "settings/usart_settings.h"
 #include "window/baud_planner_model.h"
 #include "window/components.h"
+#include "window/form_planner.h"
 #include "window/layout.h"
 
 // One USART panel's controls: channel 0 is the "UART0" panel, channel 1 the
@@ -226,6 +227,10 @@ class TForm1 : public PreviewSink {
   // Each open planner once; UART1's closes with the one-USART family.
   void RefreshBaudPlanner(int channel);
   void RefreshBaudPlanners();
+  // The verdict, then the open planner: the channel's, or every channel's
+  // verdicts, then every planner.
+  void RefreshBaudViews(int channel);
+  void RefreshAllBaudViews();
   // What the channel's planner is built from besides the record.
   BaudPlannerInput BaudPlannerSource(int channel) const;
   // Empties the pane and forgets its preview.
@@ -241,23 +246,12 @@ class TForm1 : public PreviewSink {
     bool Complete = false;
   };
 
-  struct Planner {
-    ui::PlannerView* View = nullptr;
-    // What the view shows, kept between refreshes: a pick reads its cells,
-    // a tooltip its checks.
-    BaudPlanner Model;
-    // The user's column in each table, kept through refreshes; "晶振" opens on
-    // the box's rate.
-    int RatesColumn = kRateColumn;
-    std::optional<int> CrystalsColumn;
-  };
-
   UsartSettings& settings_;
   NumberFormat format_;
   bool shown_ = false;
   const FormLayout* layout_ = &kOneUsartLayout;  // in force
   std::optional<PanePreview> panePreview_;
-  std::array<Planner, 2> planners_{};
+  std::array<ChannelPlanner, 2> planners_{};
   std::array<ui::PlannerLinkPick, 2> linkPicks_{};
   std::array<std::string, 2> seenRates_{};
 };

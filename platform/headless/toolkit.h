@@ -6,7 +6,8 @@
 
 #include "platform/headless/application.h"
 #include "platform/headless/controls.h"
-#include "platform/headless/windows.h"
+#include "platform/headless/form_window.h"
+#include "platform/headless/planner_view.h"
 #include "window/components.h"
 
 namespace headless {

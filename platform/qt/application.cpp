@@ -13,6 +13,8 @@
 #include "window/failure_queue.h"
 #include "window/failure_report.h"
 
+namespace qtui {
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   PreloadStylePixmaps();
   if (LoadQtTranslation(qtTexts_, QLocale::system())) installTranslator(&qtTexts_);
@@ -135,3 +137,5 @@ NumberFormat SystemNumberFormat() {
   // "." for a symbol that is not one character.
   return NumberFormatFor(QLocale::system().decimalPoint().toStdString());
 }
+
+}  // namespace qtui

@@ -9,6 +9,8 @@
 
 #include "settings/number_text.h"
 
+namespace qtui {
+
 // The application object. Qt's own texts (edit menus, the error box's
 // button) speak the user's language; the program's own are as designed.
 // Every event that reaches one of our handlers goes
@@ -45,3 +47,5 @@ class Application : public QApplication {
 bool LoadQtTranslation(QTranslator& translator, const QLocale& locale);
 // The number format of the user's regional settings: their decimal symbol.
 NumberFormat SystemNumberFormat();
+
+}  // namespace qtui

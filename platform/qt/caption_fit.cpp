@@ -12,6 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace qtui {
+
 namespace {
 
 // Where a family that draws wider than WenQuanYi stands in, one pixel less at
@@ -82,3 +84,5 @@ void FitCaptions(QWidget& window) {
       FitCaption(control);
   }
 }
+
+}  // namespace qtui

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QWidget>
 
+namespace qtui {
+
 // The design's 11-pixel sans-serif. The window names its own families, so the
 // desktop's font (the platform theme's, fontconfig's preferred sans-serif)
 // never takes over and widens the Latin captions. Each family draws Latin and
@@ -34,3 +36,5 @@ void FitCaptions(QWidget& window);
 // The room a control leaves for its caption: a check box's beside its box, a
 // button's within its margins, a combo box's edit part, a label's whole width.
 int CaptionRoom(const QWidget* control);
+
+}  // namespace qtui

@@ -14,7 +14,7 @@
 #include "platform/qt/application.h"
 #include "window/completion.h"
 
-namespace ctl {
+namespace qtui {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 QColor Q(ui::Color color) { return QColor(color.Red, color.Green, color.Blue); }
@@ -121,7 +121,7 @@ void ComboBox::SetText(const QString& text) {
 void ComboBox::SetTextColor(std::optional<ui::Color> color) {
   // The edit part shows the text; the drop-down list keeps its own colours.
   if (color)
-    ctl::SetTextColor(lineEdit(), QPalette::Text, *color);
+    qtui::SetTextColor(lineEdit(), QPalette::Text, *color);
   else
     lineEdit()->setPalette(QPalette());  // back to the inherited colours
 }
@@ -272,7 +272,7 @@ Button::Button(QWidget* parent, const QString& caption) : Component(caption, par
 
 void Button::SetBold(bool bold) { SetFontBold(this, bold); }
 
-void Button::SetFontColor(ui::Color color) { ctl::SetTextColor(this, QPalette::ButtonText, color); }
+void Button::SetFontColor(ui::Color color) { SetTextColor(this, QPalette::ButtonText, color); }
 
 void Button::mousePressEvent(QMouseEvent* event) {
   Application::Dispatch(this, OnMouseDown);
@@ -308,7 +308,7 @@ void Label::SetUnderline(bool underline) {
   setFont(font);
 }
 
-void Label::SetFontColor(ui::Color color) { ctl::SetTextColor(this, QPalette::WindowText, color); }
+void Label::SetFontColor(ui::Color color) { SetTextColor(this, QPalette::WindowText, color); }
 
 void Label::SetCursor(ui::Cursor cursor) {
   setCursor(cursor == ui::Cursor::PointingHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -408,4 +408,4 @@ Timer::Timer(QWidget* owner, int intervalMs) : QTimer(owner) {
   start();
 }
 
-}  // namespace ctl
+}  // namespace qtui

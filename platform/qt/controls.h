@@ -18,7 +18,7 @@
 // The components on Qt Widgets: each is the widget itself, so what Qt knows
 // of a widget (its style, font, focus) applies unchanged. Every handler runs
 // through Application::Dispatch.
-namespace ctl {
+namespace qtui {
 
 QString Q(const std::string& utf8);
 QColor Q(ui::Color color);
@@ -205,4 +205,4 @@ class Timer : public QTimer, public ui::Timer {
   Timer(QWidget* owner, int intervalMs);
 };
 
-}  // namespace ctl
+}  // namespace qtui

@@ -13,6 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace qtui {
+
 namespace {
 
 // A single fixed border and a caption bar, for as long as the window manager
@@ -176,3 +178,5 @@ void FormWindow::CentreOnDesktop() {
     move(corner);
   }
 }
+
+}  // namespace qtui

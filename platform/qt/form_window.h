@@ -8,6 +8,8 @@
 
 #include "window/components.h"
 
+namespace qtui {
+
 // The main window on Qt: a fixed single border with system menu and
 // minimise button, in the design's font, sized for the outer width the
 // window asks for under the frame the window manager really draws (X11
@@ -58,3 +60,5 @@ class FormWindow : public QWidget, public ui::Form {
   std::optional<QMargins> frameBeforeMap_;  // the window manager's answer before the map
   bool restoring_ = false;                  // a large state refused, the frame not back yet
 };
+
+}  // namespace qtui

@@ -12,6 +12,8 @@
 
 #include "platform/qt/icon_pixels.h"
 
+namespace qtui {
+
 namespace {
 
 // Qt's own hex form of a number in a pixmap cache key: each byte in memory
@@ -74,3 +76,5 @@ void PreloadStylePixmaps() {
                       CacheKeyHex(0u);  // a plain pixmap's type
   QPixmapCache::insert(key, QPixmap::fromImage(image));
 }
+
+}  // namespace qtui

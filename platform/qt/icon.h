@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+namespace qtui {
+
 // The program's icon, a chip with a serial line, at every size installed in
 // the icon theme (16 to 256 px). The PNGs are rendered from icon.svg at
 // build time and built into the program as pixels.
@@ -17,3 +19,5 @@ QImage ReadPng(const QString& path);
 // Puts the pictures that Qt's Fusion style draws with into the pixmap
 // cache, read with ReadPng, so that the first paint loads no image plugin.
 void PreloadStylePixmaps();
+
+}  // namespace qtui

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace qtui {
+
 namespace {
 
 constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -69,3 +71,5 @@ void FollowLargeStates(QObject* receiver, QEvent* event) {
       return;
   }
 }
+
+}  // namespace qtui

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QObject>
 
+namespace qtui {
+
 // Fixed-size windows (the main window, the error box) under a Wayland
 // compositor that maximises them anyway: a maximised window must draw every
 // frame at the size it is given, or the compositor ends the connection, and
@@ -13,3 +15,5 @@
 //
 // Called for every event once it has been delivered.
 void FollowLargeStates(QObject* receiver, QEvent* event);
+
+}  // namespace qtui

@@ -9,19 +9,19 @@
 #include "window/site.h"
 
 int main(int argc, char* argv[]) {
-  Application application(argc, argv);
+  qtui::Application application(argc, argv);
   // Ties the window to the installed desktop entry. Name and display name
   // stay Qt's defaults: the error box's caption is the program file's name,
   // and a display name would be appended to the window title.
   QGuiApplication::setDesktopFileName(QString::fromUtf8(AppId));
 
-  QtToolkit toolkit;
+  qtui::Toolkit toolkit;
   UsartSettings settings{};  // every field zero until the first show
   const auto Form1 = [&] {
-    const DesignFontWhileBuilding font;
+    const qtui::DesignFontWhileBuilding font;
     return std::make_unique<TForm1>(toolkit, settings);
   }();
-  auto& window = dynamic_cast<FormWindow&>(*Form1->Window);
+  auto& window = dynamic_cast<qtui::FormWindow&>(*Form1->Window);
   window.show();  // runs FormShow, then centres the window
   // The window's own icon is every other window's too. Given after the show:
   // before it, the X server would get the icon twice as the window is made.

@@ -27,6 +27,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace qtui {
+
 namespace {
 
 ui::Color U(const QColor& color) {
@@ -48,7 +50,7 @@ class VerdictDelegate : public QStyledItemDelegate {
     const bool selected = option.state & QStyle::State_Selected;
     if (tinted) cell.state &= ~QStyle::State_Selected;
     QStyledItemDelegate::paint(painter, cell, index);
-    const QString mark = index.data(BaudPlannerDialog::kMarkRole).toString();
+    const QString mark = index.data(PlannerView::kMarkRole).toString();
     painter->save();
     if (!mark.isEmpty()) {
       const QVariant foreground = index.data(Qt::ForegroundRole);
@@ -69,7 +71,7 @@ class VerdictDelegate : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const QString mark = index.data(BaudPlannerDialog::kMarkRole).toString();
+    const QString mark = index.data(PlannerView::kMarkRole).toString();
     if (!mark.isEmpty())
       size.rwidth() += option.fontMetrics.horizontalAdvance(mark) + 2 * kMarkMargin;
     return size;
@@ -82,41 +84,40 @@ class VerdictDelegate : public QStyledItemDelegate {
 // A cell asks the owner for its tooltip when one is to be shown.
 class CellItem : public QTableWidgetItem {
  public:
-  CellItem(const QString& text, const BaudPlannerDialog* dialog, int table)
+  CellItem(const QString& text, const PlannerView* dialog, int table)
       : QTableWidgetItem(text), dialog_(dialog), table_(table) {}
 
   QVariant data(int role) const override {
     if (role != Qt::ToolTipRole || !dialog_ || !dialog_->OnToolTip)
       return QTableWidgetItem::data(role);
-    const QString tip = ctl::Q(dialog_->OnToolTip(table_, row(), column()));
+    const QString tip = Q(dialog_->OnToolTip(table_, row(), column()));
     return tip.isEmpty() ? QVariant() : QVariant(tip);
   }
 
  private:
-  const BaudPlannerDialog* dialog_;
+  const PlannerView* dialog_;
   int table_;
 };
 
 // A header's item, or a cell's with the dialog and table that give its tooltip.
 QTableWidgetItem* Item(const ui::PlannerCell& cell, const QPalette& colours,
-                       const BaudPlannerDialog* dialog = nullptr, int table = 0) {
-  QTableWidgetItem* item = dialog ? new CellItem(ctl::Q(cell.Text), dialog, table)
-                                  : new QTableWidgetItem(ctl::Q(cell.Text));
+                       const PlannerView* dialog = nullptr, int table = 0) {
+  QTableWidgetItem* item =
+      dialog ? new CellItem(Q(cell.Text), dialog, table) : new QTableWidgetItem(Q(cell.Text));
   if (cell.Bold) {
     QFont font = item->font();
     font.setBold(true);
     item->setFont(font);
   }
-  if (!cell.Description.empty())
-    item->setData(Qt::AccessibleDescriptionRole, ctl::Q(cell.Description));
-  if (!cell.Mark.empty()) item->setData(BaudPlannerDialog::kMarkRole, ctl::Q(cell.Mark));
+  if (!cell.Description.empty()) item->setData(Qt::AccessibleDescriptionRole, Q(cell.Description));
+  if (!cell.Mark.empty()) item->setData(PlannerView::kMarkRole, Q(cell.Mark));
   if (cell.RightAligned) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Only what differs from the theme is set, so a plain cell follows it.
   const ui::Color text = U(colours.color(QPalette::Active, QPalette::Text));
   const PlannerCellColors look =
       CellColors(cell.Tint, text, U(colours.color(QPalette::Active, QPalette::Base)));
-  if (look.Tinted) item->setBackground(ctl::Q(look.Background));
-  if (look.Tinted || look.Text != text) item->setForeground(ctl::Q(look.Text));
+  if (look.Tinted) item->setBackground(Q(look.Background));
+  if (look.Tinted || look.Text != text) item->setForeground(Q(look.Text));
   return item;
 }
 
@@ -126,8 +127,7 @@ QTableWidgetItem* HeaderItem(const std::string& text, const std::vector<std::str
   header.Text = text;
   header.Bold = bold;
   QTableWidgetItem* item = Item(header, colours);
-  if (index < int(accessible.size()))
-    item->setData(Qt::AccessibleTextRole, ctl::Q(accessible[index]));
+  if (index < int(accessible.size())) item->setData(Qt::AccessibleTextRole, Q(accessible[index]));
   return item;
 }
 
@@ -171,7 +171,7 @@ ui::Rect R(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 }  // namespace
 
-BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDialog(owner) {
+PlannerView::PlannerView(QWidget* owner, const QString& title) : QDialog(owner) {
   setWindowTitle(title);
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_WindowPropagation);  // the window's font, with its Chinese glyphs
@@ -307,10 +307,10 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   }
 }
 
-void BaudPlannerDialog::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) {
+void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) {
   if (captions_.empty()) {
     for (const ui::PlannerTable::Span& span : rates.Spans) {
-      auto* caption = new QLabel(ctl::Q(span.Caption), spanCaptions_);
+      auto* caption = new QLabel(Q(span.Caption), spanCaptions_);
       caption->setAlignment(Qt::AlignCenter);
       caption->setFrameShape(QFrame::StyledPanel);
       captions_.emplace_back(caption, span);
@@ -340,7 +340,7 @@ namespace {
 // Sets what changed only; a box the user is typing in keeps its text.
 void SetItems(QComboBox* list, const std::vector<std::string>& items, int index) {
   QStringList texts;
-  for (const std::string& item : items) texts << ctl::Q(item);
+  for (const std::string& item : items) texts << Q(item);
   QStringList shown;
   for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
   if (shown != texts) {
@@ -352,13 +352,13 @@ void SetItems(QComboBox* list, const std::vector<std::string>& items, int index)
 
 void SetEdit(QLineEdit* edit, const std::string& text, bool editable) {
   if (edit->isEnabled() != editable) edit->setEnabled(editable);
-  const QString wanted = ctl::Q(text);
+  const QString wanted = Q(text);
   if (!edit->hasFocus() && edit->text() != wanted) edit->setText(wanted);
 }
 
 }  // namespace
 
-void BaudPlannerDialog::ShowLink(const ui::PlannerLinkControls& controls) {
+void PlannerView::ShowLink(const ui::PlannerLinkControls& controls) {
   if (controls == link_ && ClockSource->count() > 0) return;
   link_ = controls;
   SetItems(ClockSource, controls.ClockItems, controls.ClockIndex);
@@ -367,20 +367,19 @@ void BaudPlannerDialog::ShowLink(const ui::PlannerLinkControls& controls) {
   SetEdit(PeerRate, controls.PeerRate, controls.PeerRateEditable);
   SetEdit(PeerTolerance, controls.PeerTolerance, controls.PeerRateEditable);
   ResetLink->setEnabled(controls.PeerIndex != 0 || controls.ClockIndex != 0);
-  LinkNote->setText(ctl::Q(controls.Note));
+  LinkNote->setText(Q(controls.Note));
   LinkNote->setVisible(!controls.Note.empty());
 }
 
-void BaudPlannerDialog::ShowDiagnosis(const ui::PlannerDiagnosis& page) {
-  const QString seen = ctl::Q(page.Seen);
+void PlannerView::ShowDiagnosis(const ui::PlannerDiagnosis& page) {
+  const QString seen = Q(page.Seen);
   if (!Seen->hasFocus() && Seen->text() != seen) Seen->setText(seen);
   QString lines;
-  for (const std::string& line : page.Lines)
-    lines += (lines.isEmpty() ? u""_s : u"\n"_s) + ctl::Q(line);
+  for (const std::string& line : page.Lines) lines += (lines.isEmpty() ? u""_s : u"\n"_s) + Q(line);
   if (DiagnosisText->text() != lines) DiagnosisText->setText(lines);
 }
 
-void BaudPlannerDialog::LinkChanged() {
+void PlannerView::LinkChanged() {
   if (!OnLinkChange) return;
   const ui::PlannerLinkPick pick{ClockSource->currentIndex(), ClockTolerance->text().toStdString(),
                                  OtherEnd->currentIndex(), PeerRate->text().toStdString(),
@@ -388,12 +387,12 @@ void BaudPlannerDialog::LinkChanged() {
   Application::Dispatch(parentWidget(), [&] { OnLinkChange(pick); });
 }
 
-void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
+void PlannerView::Fill(int t, const ui::PlannerTable& content) {
   QTableWidget* table = Tables[t];
   const QPalette& colours = table->palette();
   filling_ = true;
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-  const QString name = ctl::Q(content.Name);
+  const QString name = Q(content.Name);
   if (table->accessibleName() != name) table->setAccessibleName(name);
   // A table of the same shape keeps its items: only the cells and headers
   // that changed are set again, and only their columns are sized anew.
@@ -432,11 +431,11 @@ void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
       continue;
     QTableWidgetItem* header =
         Item(shownHeader ? content.RowHeaders[row] : ui::PlannerCell{}, colours);
-    if (named) header->setData(Qt::AccessibleTextRole, ctl::Q(content.AccessibleRowHeaders[row]));
+    if (named) header->setData(Qt::AccessibleTextRole, Q(content.AccessibleRowHeaders[row]));
     table->setVerticalHeaderItem(row, header);
   }
   if (!content.RowHeaderCaption.empty()) {
-    cornerCaption_ = ctl::Q(content.RowHeaderCaption);
+    cornerCaption_ = Q(content.RowHeaderCaption);
     table->verticalHeader()->setMinimumWidth(
         table->verticalHeader()->fontMetrics().horizontalAdvance(cornerCaption_) + 12);
   }
@@ -449,7 +448,7 @@ void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
       table->setItem(row, column, Item(cell, colours, this, t));
       resized.insert(column);
     }
-  Notes[t]->setText(ctl::Q(content.Note));
+  Notes[t]->setText(Q(content.Note));
   Notes[t]->setVisible(!content.Note.empty());
   if (inPlace)
     for (int column : resized) table->resizeColumnToContents(column);
@@ -460,7 +459,7 @@ void BaudPlannerDialog::Fill(int t, const ui::PlannerTable& content) {
   filling_ = false;
 }
 
-void BaudPlannerDialog::PlaceSpanCaptions() {
+void PlannerView::PlaceSpanCaptions() {
   const QTableWidget* rates = Tables[0];
   const QHeaderView* header = rates->horizontalHeader();
   const int left = rates->frameWidth();
@@ -473,7 +472,7 @@ void BaudPlannerDialog::PlaceSpanCaptions() {
   }
 }
 
-void BaudPlannerDialog::FitToContent(bool place) {
+void PlannerView::FitToContent(bool place) {
   // The tabs ask for the largest page; the shown one is what counts.
   QSize pages;
   for (int t = 0; t < Tabs->count(); ++t) pages = pages.expandedTo(Tabs->widget(t)->sizeHint());
@@ -499,7 +498,7 @@ void BaudPlannerDialog::FitToContent(bool place) {
     // Never on top of the other channel's planner.
     std::vector<ui::Rect> others;
     for (QWidget* other : QApplication::topLevelWidgets())
-      if (other != this && other->isVisible() && qobject_cast<BaudPlannerDialog*>(other))
+      if (other != this && other->isVisible() && qobject_cast<PlannerView*>(other))
         others.push_back(R(other->frameGeometry()));
     const ui::Rect outer =
         PlaceBesideClear(R(ownerFrame), others, wanted.width() + frame.left() + frame.right(),
@@ -528,7 +527,7 @@ void BaudPlannerDialog::FitToContent(bool place) {
   }
 }
 
-void BaudPlannerDialog::BringToFront() {
+void PlannerView::BringToFront() {
   // weston gives a click on a window to its last child window, so a planner
   // mapped as the main window's child would take every key typed there.
   if (QGuiApplication::platformName().startsWith(u"wayland"_s)) {
@@ -555,7 +554,7 @@ void BaudPlannerDialog::BringToFront() {
   }
 }
 
-void BaudPlannerDialog::Pick(int table, int row, int column) {
+void PlannerView::Pick(int table, int row, int column) {
   if (!OnPick) return;
   // The owner's handlers may close and delete this window: nothing of it is
   // used after the pick.
@@ -564,14 +563,14 @@ void BaudPlannerDialog::Pick(int table, int row, int column) {
   Application::Dispatch(owner, [&] { pick(table, row, column); });
 }
 
-QString BaudPlannerDialog::SelectedRowsText(int t) const {
+QString PlannerView::SelectedRowsText(int t) const {
   std::vector<int> rows;
   for (const QModelIndex& index : Tables[t]->selectionModel()->selectedRows())
     rows.push_back(index.row());
-  return OnCopyRows ? ctl::Q(OnCopyRows(t, rows)) : QString();
+  return OnCopyRows ? Q(OnCopyRows(t, rows)) : QString();
 }
 
-bool BaudPlannerDialog::eventFilter(QObject* watched, QEvent* event) {
+bool PlannerView::eventFilter(QObject* watched, QEvent* event) {
   // The corner over the crystals shows their caption, as a header does.
   if (event->type() == QEvent::Paint && watched != Tables[0] && watched != Tables[1]) {
     auto* corner = static_cast<QWidget*>(watched);
@@ -601,16 +600,18 @@ bool BaudPlannerDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void BaudPlannerDialog::closeEvent(QCloseEvent* event) {
+void PlannerView::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
   if (event->isAccepted()) NotifyClosed();
 }
 
-BaudPlannerDialog::~BaudPlannerDialog() { NotifyClosed(); }
+PlannerView::~PlannerView() { NotifyClosed(); }
 
-void BaudPlannerDialog::NotifyClosed() {
+void PlannerView::NotifyClosed() {
   if (!OnClose) return;
   const auto closed = std::move(OnClose);
   OnClose = nullptr;
   closed();
 }
+
+}  // namespace qtui

@@ -11,6 +11,8 @@
 
 #include "window/components.h"
 
+namespace qtui {
+
 // The planner's window on Qt: a tab per table, each a table of cells tinted
 // by their verdict under a note (hidden when there is none), with captions
 // spanning column runs and, on "晶振", the crystals as row headers that stay
@@ -18,12 +20,12 @@
 // seen rate's diagnosis. Non-modal; Escape closes it, and closing deletes it. It opens
 // with the focus in the table, sized to the shown tab's content and, on X11,
 // beside its owner; a change of tab fits it to the new tab.
-class BaudPlannerDialog : public QDialog, public ui::PlannerView {
+class PlannerView : public QDialog, public ui::PlannerView {
   Q_OBJECT
 
  public:
-  BaudPlannerDialog(QWidget* owner, const QString& title);
-  ~BaudPlannerDialog() override;
+  PlannerView(QWidget* owner, const QString& title);
+  ~PlannerView() override;
 
   QTabWidget* Tabs;
   std::array<QTableWidget*, 2> Tables;  // "波特率", "晶振"
@@ -77,3 +79,5 @@ class BaudPlannerDialog : public QDialog, public ui::PlannerView {
   ui::PlannerLinkControls link_;
   bool sized_ = false, focused_ = false, filling_ = false;
 };
+
+}  // namespace qtui

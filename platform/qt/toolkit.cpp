@@ -10,6 +10,8 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/planner_view.h"
 
+namespace qtui {
+
 namespace {
 
 QWidget* WidgetOf(ui::Container& container) { return dynamic_cast<QWidget*>(&container); }
@@ -22,61 +24,63 @@ Widget& Place(Widget* widget, const ui::Rect& bounds) {
 
 }  // namespace
 
-std::unique_ptr<ui::Form> QtToolkit::NewForm(const std::string& title, int clientWidth,
-                                             int clientHeight) {
+std::unique_ptr<ui::Form> Toolkit::NewForm(const std::string& title, int clientWidth,
+                                           int clientHeight) {
   return std::make_unique<FormWindow>(title, clientWidth, clientHeight);
 }
 
-ui::GroupBox& QtToolkit::NewGroupBox(ui::Container& parent, const std::string& caption,
-                                     const ui::Rect& bounds) {
-  return Place(new ctl::GroupBox(WidgetOf(parent), ctl::Q(caption)), bounds);
+ui::GroupBox& Toolkit::NewGroupBox(ui::Container& parent, const std::string& caption,
+                                   const ui::Rect& bounds) {
+  return Place(new GroupBox(WidgetOf(parent), Q(caption)), bounds);
 }
 
-ui::Label& QtToolkit::NewLabel(ui::Container& parent, const std::string& caption,
+ui::Label& Toolkit::NewLabel(ui::Container& parent, const std::string& caption,
+                             const ui::Rect& bounds) {
+  return Place(new Label(WidgetOf(parent), Q(caption)), bounds);
+}
+
+ui::Button& Toolkit::NewButton(ui::Container& parent, const std::string& caption,
                                const ui::Rect& bounds) {
-  return Place(new ctl::Label(WidgetOf(parent), ctl::Q(caption)), bounds);
+  return Place(new Button(WidgetOf(parent), Q(caption)), bounds);
 }
 
-ui::Button& QtToolkit::NewButton(ui::Container& parent, const std::string& caption,
-                                 const ui::Rect& bounds) {
-  return Place(new ctl::Button(WidgetOf(parent), ctl::Q(caption)), bounds);
+ui::CheckBox& Toolkit::NewCheckBox(ui::Container& parent, const std::string& caption,
+                                   const ui::Rect& bounds) {
+  return Place(new CheckBox(WidgetOf(parent), Q(caption)), bounds);
 }
 
-ui::CheckBox& QtToolkit::NewCheckBox(ui::Container& parent, const std::string& caption,
-                                     const ui::Rect& bounds) {
-  return Place(new ctl::CheckBox(WidgetOf(parent), ctl::Q(caption)), bounds);
-}
-
-ui::ComboBox& QtToolkit::NewComboBox(ui::Container& parent, const std::vector<std::string>& items,
-                                     const ui::Rect& bounds) {
+ui::ComboBox& Toolkit::NewComboBox(ui::Container& parent, const std::vector<std::string>& items,
+                                   const ui::Rect& bounds) {
   QStringList texts;
-  for (const std::string& item : items) texts << ctl::Q(item);
-  return Place(new ctl::ComboBox(WidgetOf(parent), texts), bounds);
+  for (const std::string& item : items) texts << Q(item);
+  return Place(new ComboBox(WidgetOf(parent), texts), bounds);
 }
 
-ui::LabeledEdit& QtToolkit::NewLabeledEdit(ui::Container& parent, const std::string& caption,
-                                           const ui::Rect& bounds) {
-  return Place(new ctl::LabeledEdit(WidgetOf(parent), ctl::Q(caption)), bounds);
+ui::LabeledEdit& Toolkit::NewLabeledEdit(ui::Container& parent, const std::string& caption,
+                                         const ui::Rect& bounds) {
+  return Place(new LabeledEdit(WidgetOf(parent), Q(caption)), bounds);
 }
 
-ui::Memo& QtToolkit::NewMemo(ui::Container& parent, const ui::Rect& bounds) {
-  return Place(new ctl::Memo(WidgetOf(parent)), bounds);
+ui::Memo& Toolkit::NewMemo(ui::Container& parent, const ui::Rect& bounds) {
+  return Place(new Memo(WidgetOf(parent)), bounds);
 }
 
-ui::Timer& QtToolkit::NewTimer(ui::Container& owner, int intervalMs) {
-  return *new ctl::Timer(WidgetOf(owner), intervalMs);
+ui::Timer& Toolkit::NewTimer(ui::Container& owner, int intervalMs) {
+  return *new Timer(WidgetOf(owner), intervalMs);
 }
 
-ui::PlannerView& QtToolkit::NewPlannerView(ui::Form& owner, const std::string& title) {
-  return *new BaudPlannerDialog(WidgetOf(owner), ctl::Q(title));
+ui::PlannerView& Toolkit::NewPlannerView(ui::Form& owner, const std::string& title) {
+  return *new PlannerView(WidgetOf(owner), Q(title));
 }
 
-void QtToolkit::SetClipboardText(const std::string& text) {
-  QGuiApplication::clipboard()->setText(ctl::Q(text));
+void Toolkit::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(Q(text));
 }
 
-void QtToolkit::OpenWebAddress(const std::string& address) {
-  QDesktopServices::openUrl(QUrl(ctl::Q(address)));
+void Toolkit::OpenWebAddress(const std::string& address) {
+  QDesktopServices::openUrl(QUrl(Q(address)));
 }
 
-NumberFormat QtToolkit::SystemNumberFormat() const { return ::SystemNumberFormat(); }
+NumberFormat Toolkit::SystemNumberFormat() const { return qtui::SystemNumberFormat(); }
+
+}  // namespace qtui

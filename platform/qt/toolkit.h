@@ -5,9 +5,11 @@
 
 #include "window/components.h"
 
+namespace qtui {
+
 // The components as Qt widgets; the clipboard and the desktop's handler of
 // web addresses as Qt offers them.
-class QtToolkit : public ui::Toolkit {
+class Toolkit : public ui::Toolkit {
  public:
   std::unique_ptr<ui::Form> NewForm(const std::string& title, int clientWidth,
                                     int clientHeight) override;
@@ -31,3 +33,5 @@ class QtToolkit : public ui::Toolkit {
   void OpenWebAddress(const std::string& address) override;
   NumberFormat SystemNumberFormat() const override;
 };
+
+}  // namespace qtui

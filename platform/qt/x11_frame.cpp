@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+namespace qtui {
+
 namespace {
 
 // The manager answers at once; a slow one costs the start-up at most this.
@@ -89,3 +91,5 @@ std::optional<QMargins> FrameBeforeMap(const QWindow& window) {
   } while (std::chrono::steady_clock::now() < deadline);
   return std::nullopt;
 }
+
+}  // namespace qtui

@@ -29,7 +29,7 @@ TEST(Dispatch, ReportsAFailureInTheErrorBoxAndKeepsWhatRanBefore) {
   QWidget window;
   bool before = false, after = false;
   const auto boxes = CloseBoxesDuring([&] {
-    Application::Dispatch(&window, [&] {
+    qtui::Application::Dispatch(&window, [&] {
       before = true;
       throw Failure("Floating point division by zero");
       after = true;
@@ -47,7 +47,7 @@ TEST(Dispatch, ReportsAFailureInTheErrorBoxAndKeepsWhatRanBefore) {
 
 TEST(Dispatch, AnEmptyHandlerRunsNothing) {
   QWidget window;
-  const auto boxes = CloseBoxesDuring([&] { Application::Dispatch(&window, {}); });
+  const auto boxes = CloseBoxesDuring([&] { qtui::Application::Dispatch(&window, {}); });
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -55,7 +55,7 @@ TEST(Dispatch, SomethingNotAnExceptionGetsTheGenericMessageAndTheProgramGoesOn) 
   QWidget window;
   bool ranOn = false;
   const auto boxes = CloseBoxesDuring([&] {
-    Application::Dispatch(&window, [] { throw 42; });
+    qtui::Application::Dispatch(&window, [] { throw 42; });
     ranOn = true;
   });
   ASSERT_EQ(boxes.size(), 1u);
@@ -76,7 +76,7 @@ TEST(Dispatch, AFailureFromInsideTheErrorBoxOpensNoSecondBoxAndShowsAfterIt) {
     return open;
   };
   const auto fail = [&window](const char* message) {
-    Application::Dispatch(&window, [message] { throw Failure(message); });
+    qtui::Application::Dispatch(&window, [message] { throw Failure(message); });
   };
   QStringList shown;
   int mostOpen = 0;
@@ -117,8 +117,9 @@ TEST(Dispatch, TheBoxBelongsToTheFailingControlsWindowNotTheActiveOne) {
   active.show();
   QApplication::setActiveWindow(&active);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
-  const auto boxes = CloseBoxesDuring(
-      [&] { Application::Dispatch(control, [] { throw Failure("Floating point overflow"); }); });
+  const auto boxes = CloseBoxesDuring([&] {
+    qtui::Application::Dispatch(control, [] { throw Failure("Floating point overflow"); });
+  });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].owner, &failing);
 }
@@ -162,8 +163,8 @@ TEST(Dispatch, AFailureWhileTheFocusMovesGetsItsBoxOnceTheEventIsOver) {
     closer.start();
     OnEvent object(new QWidget(&window), [&] {
       inside = true;
-      Application::Dispatch(&window,
-                            [] { throw Failure("'x' is not a valid floating point value"); });
+      qtui::Application::Dispatch(&window,
+                                  [] { throw Failure("'x' is not a valid floating point value"); });
       inside = false;
     });
     QEvent event(type);
@@ -214,13 +215,14 @@ TEST(Notify, SomethingNotAnExceptionGetsTheGenericMessage) {
 // program's name as its caption and the message as it was.
 TEST(QtTexts, AChineseUserGetsQtsOwnTextsInChinese) {
   QTranslator chinese;
-  ASSERT_TRUE(LoadQtTranslation(chinese, QLocale(QLocale::Chinese, QLocale::China)));
+  ASSERT_TRUE(qtui::LoadQtTranslation(chinese, QLocale(QLocale::Chinese, QLocale::China)));
   EXPECT_EQ(chinese.translate("QWidgetTextControl", "&Copy"), u"复制(&C)"_s);
   EXPECT_EQ(chinese.translate("QWidgetTextControl", "Select All"), u"全选"_s);
 
   QCoreApplication::installTranslator(&chinese);
-  const auto boxes = CloseBoxesDuring(
-      [] { Application::Dispatch(nullptr, [] { throw Failure("Floating point overflow"); }); });
+  const auto boxes = CloseBoxesDuring([] {
+    qtui::Application::Dispatch(nullptr, [] { throw Failure("Floating point overflow"); });
+  });
   QCoreApplication::removeTranslator(&chinese);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, u"qt_tests"_s);
@@ -230,7 +232,7 @@ TEST(QtTexts, AChineseUserGetsQtsOwnTextsInChinese) {
 
 TEST(QtTexts, NoneInTheCLocale) {
   QTranslator none;
-  EXPECT_FALSE(LoadQtTranslation(none, QLocale::c()));
+  EXPECT_FALSE(qtui::LoadQtTranslation(none, QLocale::c()));
 }
 
 // The application hands a change of the regional settings to every window,
@@ -241,7 +243,7 @@ TEST(RegionalSettings, ALocaleChangeRereadsTheDecimalSymbol) {
   QEvent change(QEvent::LocaleChange);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
   EXPECT_EQ(form.Format(), NumberFormat{});  // the tests run in the C.UTF-8 locale
-  EXPECT_EQ(SystemNumberFormat(), NumberFormat{});
+  EXPECT_EQ(qtui::SystemNumberFormat(), NumberFormat{});
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ constexpr int kRateColumn = 0;
 constexpr int k43000 = 10;  // marginal at 7.3728 MHz
 
 // Right-clicks the box's edit field and picks the planner's item from the menu.
-BaudPlannerDialog* OpenFromMenu(TForm1& form, int channel) {
+qtui::PlannerView* OpenFromMenu(TForm1& form, int channel) {
   QLineEdit* edit = W(form.Usart[channel].Baud)->lineEdit();
   const QPoint at(10, edit->height() / 2);
   QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
@@ -51,7 +51,7 @@ BaudPlannerDialog* OpenFromMenu(TForm1& form, int channel) {
   EXPECT_EQ(actions.back()->text(), u"波特率表…"_s);
   actions.back()->trigger();
   menu->close();
-  BaudPlannerDialog* planner = W(form.BaudPlannerView(channel));
+  qtui::PlannerView* planner = W(form.BaudPlannerView(channel));
   EXPECT_TRUE(planner && QTest::qWaitFor([&] { return planner->isVisible(); }));
   return planner;
 }
@@ -93,7 +93,7 @@ void SelectRows(QTableWidget* table, std::initializer_list<int> rows) {
 TEST(BaudPlanner, TheMenuItemOpensOneNonModalDialogPerChannel) {
   Shown shown;
   TForm1& f = shown.form;
-  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  qtui::PlannerView* planner = OpenFromMenu(f, 0);
   ASSERT_TRUE(planner);
   EXPECT_EQ(planner->windowTitle(), u"波特率表 - UART0"_s);
   EXPECT_FALSE(planner->isModal());
@@ -102,7 +102,7 @@ TEST(BaudPlanner, TheMenuItemOpensOneNonModalDialogPerChannel) {
   EXPECT_EQ(OpenFromMenu(f, 0), planner);  // the one dialog again
 
   PickItem(W(f.ComboBox3), 4);  // ATMega128 shows UART1
-  BaudPlannerDialog* second = OpenFromMenu(f, 1);
+  qtui::PlannerView* second = OpenFromMenu(f, 1);
   ASSERT_TRUE(second);
   EXPECT_NE(second, planner);
   EXPECT_EQ(second->windowTitle(), u"波特率表 - UART1"_s);
@@ -118,7 +118,7 @@ TEST(BaudPlanner, TheMenuItemOpensOneNonModalDialogPerChannel) {
 TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
   Shown shown;
   TForm1& f = shown.form;
-  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  qtui::PlannerView* planner = OpenFromMenu(f, 0);
   ASSERT_TRUE(planner);
   const int row = RowOf(planner->Tables[0], u"115200"_s);
   ASSERT_GE(row, 0);
@@ -129,7 +129,7 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
   EXPECT_EQ(RowTexts(planner->Tables[0], row),
             (QStringList{u"115200"_s, u"8"_s, u"111111"_s, u"-3.549"_s, u"16"_s, u"117647"_s,
                          u"2.124"_s}));
-  const QColor marginal = ctl::Q(*VerdictBackground(BaudVerdict::Marginal));
+  const QColor marginal = qtui::Q(*VerdictBackground(BaudVerdict::Marginal));
   EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->background().color(), marginal);
   EXPECT_EQ(planner->Tables[0]->item(row, kDoubleError)->background().color(), marginal);
   EXPECT_EQ(planner->Tables[1]->currentRow(), k16MHz);
@@ -157,7 +157,7 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
 // click: the boxes, the record and the verdict must agree.
 TEST(BaudPlanner, ApplyingDoesWhatTheUsersPickAndClickDo) {
   Shown byPlanner, byHand;
-  BaudPlannerDialog* planner = OpenFromMenu(byPlanner.form, 0);
+  qtui::PlannerView* planner = OpenFromMenu(byPlanner.form, 0);
   ASSERT_TRUE(planner);
   const auto same = [&] {
     EXPECT_EQ(W(byPlanner.form.ComboBox1)->currentText(), W(byHand.form.ComboBox1)->currentText());
@@ -199,7 +199,7 @@ TEST(BaudPlanner, ApplyingDoesWhatTheUsersPickAndClickDo) {
 TEST(BaudPlanner, CtrlCCopiesTheSelectedRowsInTheWindowsDecimalSymbol) {
   Shown shown;
   TForm1& f = shown.form;
-  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  qtui::PlannerView* planner = OpenFromMenu(f, 0);
   ASSERT_TRUE(planner);
   PickItem(W(f.ComboBox2), k16MHz);
   f.SetNumberFormat(NumberFormatFor(","));  // as a change of the regional settings
@@ -228,7 +228,7 @@ TEST(BaudPlanner, CtrlCCopiesTheSelectedRowsInTheWindowsDecimalSymbol) {
 // Shift+F10 on the focused baud box.
 TEST(BaudPlanner, TheMenuKeyAndShiftF10OpenTheBaudBoxsMenu) {
   Shown shown;
-  ctl::ComboBox* box = W(shown.form.ComboBox1);
+  qtui::ComboBox* box = W(shown.form.ComboBox1);
   box->setFocus();
   for (const auto& [key, modifiers] :
        {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
@@ -252,7 +252,7 @@ TEST(BaudPlanner, TheMenuKeyAndShiftF10OpenTheBaudBoxsMenu) {
 TEST(BaudPlanner, KeysFromOpeningToApplying) {
   Shown shown;
   TForm1& f = shown.form;
-  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  qtui::PlannerView* planner = OpenFromMenu(f, 0);
   ASSERT_TRUE(planner);
   QTableWidget* rates = planner->Tables[0];
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == rates; }));
@@ -287,7 +287,7 @@ TEST(BaudPlanner, KeysFromOpeningToApplying) {
 // first, no empty room beside the columns.
 TEST(BaudPlanner, SizedToItsContent) {
   Shown shown;
-  BaudPlannerDialog* planner = OpenFromMenu(shown.form, 0);
+  qtui::PlannerView* planner = OpenFromMenu(shown.form, 0);
   ASSERT_TRUE(planner);
   QTableWidget* rates = planner->Tables[0];
   const int rowHeight = rates->rowHeight(0);
@@ -310,16 +310,16 @@ TEST(BaudPlanner, SizedToItsContent) {
 // A selected tinted cell keeps its tint, its mark and its digits' colour.
 TEST(BaudPlanner, ASelectedTintedCellKeepsItsTint) {
   Shown shown;
-  BaudPlannerDialog* planner = OpenFromMenu(shown.form, 0);
+  qtui::PlannerView* planner = OpenFromMenu(shown.form, 0);
   ASSERT_TRUE(planner);
   QTableWidget* rates = planner->Tables[0];
   rates->setCurrentCell(k43000, kNormalUbrr);
   ASSERT_TRUE(rates->item(k43000, kNormalUbrr)->isSelected());
-  EXPECT_EQ(rates->item(k43000, kNormalUbrr)->data(BaudPlannerDialog::kMarkRole).toString(),
+  EXPECT_EQ(rates->item(k43000, kNormalUbrr)->data(qtui::PlannerView::kMarkRole).toString(),
             u"▲"_s);
   const QRect cell = rates->visualItemRect(rates->item(k43000, kNormalUbrr));
   const QImage shot = rates->viewport()->grab(cell).toImage();
-  const QColor tint = ctl::Q(*VerdictBackground(BaudVerdict::Marginal));
+  const QColor tint = qtui::Q(*VerdictBackground(BaudVerdict::Marginal));
   int tinted = 0;
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) tinted += shot.pixelColor(x, y) == tint;
@@ -330,7 +330,7 @@ TEST(BaudPlanner, ASelectedTintedCellKeepsItsTint) {
 // headers, the crystals as row headers, the verdict in words on the cells.
 TEST(BaudPlanner, TablesAreNamedAndTheirCellsDescribed) {
   Shown shown;
-  BaudPlannerDialog* planner = OpenFromMenu(shown.form, 0);
+  qtui::PlannerView* planner = OpenFromMenu(shown.form, 0);
   ASSERT_TRUE(planner);
   for (QTableWidget* table : planner->Tables) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(table);
@@ -354,7 +354,7 @@ TEST(BaudPlanner, TablesAreNamedAndTheirCellsDescribed) {
 TEST(BaudPlanner, TheLinkControlsAndTheDiagnosisPageDriveTheWindow) {
   Shown shown;
   TForm1& f = shown.form;
-  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  qtui::PlannerView* planner = OpenFromMenu(f, 0);
   ASSERT_TRUE(planner);
   PickItem(W(f.ComboBox2), k16MHz);
   PickItem(W(f.ComboBox1), k115200);

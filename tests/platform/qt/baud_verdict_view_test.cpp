@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QColor Colour(BaudVerdict verdict) { return ctl::Q(*VerdictColor(verdict)); }
+QColor Colour(BaudVerdict verdict) { return qtui::Q(*VerdictColor(verdict)); }
 
 const QColor kDarkOrange = Colour(BaudVerdict::Marginal);
 const QColor kRed = Colour(BaudVerdict::Bad);
@@ -63,7 +63,7 @@ TEST(BaudVerdict, ColoursReadWellOnTheBox) {
 
 TEST(BaudVerdict, HoveringTheEditPartShowsTheTooltip) {
   Shown shown;
-  ctl::ComboBox* box = W(shown.form.ComboBox1);
+  qtui::ComboBox* box = W(shown.form.ComboBox1);
   QLineEdit* edit = box->lineEdit();
   const QPoint at(10, 5);
   QHelpEvent hover(QEvent::ToolTip, at, edit->mapToGlobal(at));
@@ -98,7 +98,7 @@ TEST(BaudVerdict, ReadsWellOnADarkDesktop) {
 
     Click(W(f.CheckBox21));  // synchronous: the planner's digits are ungraded
     f.ShowBaudPlanner(0);
-    BaudPlannerDialog* planner = W(f.BaudPlannerView(0));
+    qtui::PlannerView* planner = W(f.BaudPlannerView(0));
     ASSERT_TRUE(planner);
     const QTableWidgetItem* item = planner->Tables[0]->item(14, 1);
     EXPECT_GE(ContrastRatio(item->foreground().color(),

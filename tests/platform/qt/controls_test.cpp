@@ -34,8 +34,8 @@ struct Change {
 
 class ComboBoxTest : public testing::Test {
  protected:
-  ctl::ComboBox* Make(const QStringList& items) {
-    combo = new ctl::ComboBox(&host, items);
+  qtui::ComboBox* Make(const QStringList& items) {
+    combo = new qtui::ComboBox(&host, items);
     combo->OnChange = [this](const std::string& text) {
       // The text the event carries is the box's own.
       EXPECT_EQ(QString::fromStdString(text), combo->currentText());
@@ -45,7 +45,7 @@ class ComboBoxTest : public testing::Test {
     return combo;
   }
   QWidget host;
-  ctl::ComboBox* combo = nullptr;
+  qtui::ComboBox* combo = nullptr;
   std::vector<Change> changes;
 };
 
@@ -157,14 +157,14 @@ TEST(CheckBoxTest, TheHandlerRunsExactlyWhenTheTickChanges) {
   struct Row {
     const char* name;
     bool enabled, ticked;
-    std::function<void(ctl::CheckBox*)> act;
+    std::function<void(qtui::CheckBox*)> act;
     bool tickedAfter;
     int runs;
   };
-  const auto tick = [](ctl::CheckBox* b) { b->setChecked(true); };
-  const auto untick = [](ctl::CheckBox* b) { b->setChecked(false); };
-  const auto click = [](ctl::CheckBox* b) { Click(b); };
-  const auto toggleEnabled = [](ctl::CheckBox* b) {
+  const auto tick = [](qtui::CheckBox* b) { b->setChecked(true); };
+  const auto untick = [](qtui::CheckBox* b) { b->setChecked(false); };
+  const auto click = [](qtui::CheckBox* b) { Click(b); };
+  const auto toggleEnabled = [](qtui::CheckBox* b) {
     b->setEnabled(!b->isEnabled());
     b->setEnabled(!b->isEnabled());
   };
@@ -180,7 +180,7 @@ TEST(CheckBoxTest, TheHandlerRunsExactlyWhenTheTickChanges) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     QWidget host;
-    auto* box = new ctl::CheckBox(&host, "Synchro");
+    auto* box = new qtui::CheckBox(&host, "Synchro");
     box->resize(73, 25);
     box->setChecked(r.ticked);
     box->setEnabled(r.enabled);
@@ -201,8 +201,8 @@ TEST(CheckBoxTest, TheHandlerRunsExactlyWhenTheTickChanges) {
 
 TEST(CheckBoxTest, AHandlerThatChangesAnotherTickRunsItsHandlerNested) {
   QWidget host;
-  auto* outer = new ctl::CheckBox(&host, "Synchro");
-  auto* inner = new ctl::CheckBox(&host, "Multi-Processer Comms Mode");
+  auto* outer = new qtui::CheckBox(&host, "Synchro");
+  auto* inner = new qtui::CheckBox(&host, "Multi-Processer Comms Mode");
   inner->setChecked(true);
   std::vector<std::string> order;
   inner->OnClick = [&](bool) { order.push_back("inner"); };
@@ -224,10 +224,10 @@ TEST(MetaObjectTest, TheFormAndEachControlClassAreQObjects) {
     QObject* object;
     const char* className;
   } rows[] = {
-      {&Window(form), "FormWindow"},        {W(form.ComboBox1), "ctl::ComboBox"},
-      {W(form.CheckBox1), "ctl::CheckBox"}, {W(form.BitBtn1), "ctl::Button"},
-      {W(form.Label4), "ctl::Label"},       {W(form.LabeledEdit1), "ctl::LabeledEdit"},
-      {W(form.Memo1), "ctl::Memo"},
+      {&Window(form), "qtui::FormWindow"},   {W(form.ComboBox1), "qtui::ComboBox"},
+      {W(form.CheckBox1), "qtui::CheckBox"}, {W(form.BitBtn1), "qtui::Button"},
+      {W(form.Label4), "qtui::Label"},       {W(form.LabeledEdit1), "qtui::LabeledEdit"},
+      {W(form.Memo1), "qtui::Memo"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.className);
@@ -236,16 +236,16 @@ TEST(MetaObjectTest, TheFormAndEachControlClassAreQObjects) {
   QObject* const widgets[] = {&Window(form),   W(form.ComboBox1), W(form.CheckBox1),
                               W(form.BitBtn1), W(form.Label4),    W(form.LabeledEdit1),
                               W(form.Memo1)};
-  EXPECT_EQ(qobject_cast<FormWindow*>(widgets[0]), &Window(form));
-  EXPECT_EQ(qobject_cast<ctl::ComboBox*>(widgets[1]), W(form.ComboBox1));
-  EXPECT_EQ(qobject_cast<ctl::CheckBox*>(widgets[2]), W(form.CheckBox1));
-  EXPECT_EQ(qobject_cast<ctl::Button*>(widgets[3]), W(form.BitBtn1));
-  EXPECT_EQ(qobject_cast<ctl::Label*>(widgets[4]), W(form.Label4));
-  EXPECT_EQ(qobject_cast<ctl::LabeledEdit*>(widgets[5]), W(form.LabeledEdit1));
-  EXPECT_EQ(qobject_cast<ctl::Memo*>(widgets[6]), W(form.Memo1));
+  EXPECT_EQ(qobject_cast<qtui::FormWindow*>(widgets[0]), &Window(form));
+  EXPECT_EQ(qobject_cast<qtui::ComboBox*>(widgets[1]), W(form.ComboBox1));
+  EXPECT_EQ(qobject_cast<qtui::CheckBox*>(widgets[2]), W(form.CheckBox1));
+  EXPECT_EQ(qobject_cast<qtui::Button*>(widgets[3]), W(form.BitBtn1));
+  EXPECT_EQ(qobject_cast<qtui::Label*>(widgets[4]), W(form.Label4));
+  EXPECT_EQ(qobject_cast<qtui::LabeledEdit*>(widgets[5]), W(form.LabeledEdit1));
+  EXPECT_EQ(qobject_cast<qtui::Memo*>(widgets[6]), W(form.Memo1));
   // A control is not taken for another.
-  EXPECT_EQ(qobject_cast<ctl::ComboBox*>(widgets[2]), nullptr);
-  EXPECT_EQ(qobject_cast<ctl::Label*>(widgets[5]), nullptr);
+  EXPECT_EQ(qobject_cast<qtui::ComboBox*>(widgets[2]), nullptr);
+  EXPECT_EQ(qobject_cast<qtui::Label*>(widgets[5]), nullptr);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ QStringList Items(const QComboBox* combo) {
 
 class FormTest : public testing::Test, public Shown {};
 
-std::vector<ctl::CheckBox*> AllCheckBoxes(TForm1& f) {
+std::vector<qtui::CheckBox*> AllCheckBoxes(TForm1& f) {
   return {W(f.CheckBox1),  W(f.CheckBox2),  W(f.CheckBox3),  W(f.CheckBox4),  W(f.CheckBox5),
           W(f.CheckBox6),  W(f.CheckBox7),  W(f.CheckBox8),  W(f.CheckBox9),  W(f.CheckBox10),
           W(f.CheckBox11), W(f.CheckBox12), W(f.CheckBox13), W(f.CheckBox14), W(f.CheckBox15),
@@ -54,7 +54,7 @@ std::vector<ctl::CheckBox*> AllCheckBoxes(TForm1& f) {
           W(f.CheckBox21), W(f.CheckBox22)};
 }
 
-std::vector<ctl::ComboBox*> AllComboBoxes(TForm1& f) {
+std::vector<qtui::ComboBox*> AllComboBoxes(TForm1& f) {
   return {W(f.ComboBox1), W(f.ComboBox2), W(f.ComboBox3), W(f.ComboBox4),
           W(f.ComboBox5), W(f.ComboBox6), W(f.ComboBox7), W(f.ComboBox8)};
 }
@@ -86,7 +86,7 @@ TEST_F(FormTest, EveryCaptionFitsItsControl) {
     EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), CaptionRoom(control));
     EXPECT_LE(control->fontMetrics().height(), control->height());
   }
-  for (ctl::ComboBox* combo : AllComboBoxes(form)) {
+  for (qtui::ComboBox* combo : AllComboBoxes(form)) {
     for (int i = 0; i < combo->count(); ++i) {
       SCOPED_TRACE(combo->itemText(i).toStdString());
       EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)),
@@ -215,7 +215,7 @@ TEST_F(FormTest, EveryControlHasItsDesignedRectangleInBothLayouts) {
 // The pane: read-only but selectable, lines wrapped at its width, both
 // scroll bars always there.
 TEST_F(FormTest, ThePaneIsAReadOnlyWrappingPaneWithBothScrollBars) {
-  ctl::Memo* memo = W(form.Memo1);
+  qtui::Memo* memo = W(form.Memo1);
   EXPECT_TRUE(memo->isReadOnly());
   EXPECT_TRUE(memo->textInteractionFlags() & Qt::TextSelectableByMouse);
   EXPECT_TRUE(memo->textInteractionFlags() & Qt::TextSelectableByKeyboard);

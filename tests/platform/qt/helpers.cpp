@@ -47,14 +47,14 @@ void Click(QCheckBox* box) {
 
 void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-void PickItem(ctl::ComboBox* combo, int index) {
+void PickItem(qtui::ComboBox* combo, int index) {
   combo->showPopup();
   QAbstractItemView* list = combo->view();
   list->setCurrentIndex(list->model()->index(index, 0));
   QTest::keyClick(list, Qt::Key_Return);
 }
 
-void TypeOver(ctl::ComboBox* combo, const QString& keys) {
+void TypeOver(qtui::ComboBox* combo, const QString& keys) {
   QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
   for (const QChar key : keys) {
     if (key.unicode() < 0x80) {
@@ -68,14 +68,14 @@ void TypeOver(ctl::ComboBox* combo, const QString& keys) {
   }
 }
 
-void Paste(ctl::ComboBox* combo, const QString& text) {
+void Paste(qtui::ComboBox* combo, const QString& text) {
   QApplication::clipboard()->setText(text);
   QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
 }
 
-std::vector<SeenBox> ReplayRandomInput(const std::vector<ctl::CheckBox*>& boxes,
-                                       const std::vector<ctl::ComboBox*>& combos,
+std::vector<SeenBox> ReplayRandomInput(const std::vector<qtui::CheckBox*>& boxes,
+                                       const std::vector<qtui::ComboBox*>& combos,
                                        const QStringList& texts, QAbstractButton* button,
                                        unsigned seed, int steps,
                                        const std::function<void()>& check) {
@@ -89,7 +89,7 @@ std::vector<SeenBox> ReplayRandomInput(const std::vector<ctl::CheckBox*>& boxes,
           Click(boxes[pick(boxes.size())]);
           break;
         case 1: {
-          ctl::ComboBox* combo = combos[pick(combos.size())];
+          qtui::ComboBox* combo = combos[pick(combos.size())];
           PickItem(combo, pick(combo->count()));
           break;
         }

@@ -17,28 +17,30 @@
 #include "window/form.h"
 
 // The Qt widget behind a component of the window.
-inline FormWindow& Window(const TForm1& form) { return dynamic_cast<FormWindow&>(*form.Window); }
-inline ctl::ComboBox* W(ui::ComboBox* c) { return dynamic_cast<ctl::ComboBox*>(c); }
-inline ctl::CheckBox* W(ui::CheckBox* c) { return dynamic_cast<ctl::CheckBox*>(c); }
-inline ctl::Label* W(ui::Label* c) { return dynamic_cast<ctl::Label*>(c); }
-inline ctl::Button* W(ui::Button* c) { return dynamic_cast<ctl::Button*>(c); }
-inline ctl::Memo* W(ui::Memo* c) { return dynamic_cast<ctl::Memo*>(c); }
-inline ctl::LabeledEdit* W(ui::LabeledEdit* c) { return dynamic_cast<ctl::LabeledEdit*>(c); }
-inline ctl::GroupBox* W(ui::GroupBox* c) { return dynamic_cast<ctl::GroupBox*>(c); }
-inline ctl::MenuItem* W(ui::MenuItem* c) { return dynamic_cast<ctl::MenuItem*>(c); }
-inline ctl::Timer* W(ui::Timer* c) { return dynamic_cast<ctl::Timer*>(c); }
-inline BaudPlannerDialog* W(ui::PlannerView* c) { return dynamic_cast<BaudPlannerDialog*>(c); }
+inline qtui::FormWindow& Window(const TForm1& form) {
+  return dynamic_cast<qtui::FormWindow&>(*form.Window);
+}
+inline qtui::ComboBox* W(ui::ComboBox* c) { return dynamic_cast<qtui::ComboBox*>(c); }
+inline qtui::CheckBox* W(ui::CheckBox* c) { return dynamic_cast<qtui::CheckBox*>(c); }
+inline qtui::Label* W(ui::Label* c) { return dynamic_cast<qtui::Label*>(c); }
+inline qtui::Button* W(ui::Button* c) { return dynamic_cast<qtui::Button*>(c); }
+inline qtui::Memo* W(ui::Memo* c) { return dynamic_cast<qtui::Memo*>(c); }
+inline qtui::LabeledEdit* W(ui::LabeledEdit* c) { return dynamic_cast<qtui::LabeledEdit*>(c); }
+inline qtui::GroupBox* W(ui::GroupBox* c) { return dynamic_cast<qtui::GroupBox*>(c); }
+inline qtui::MenuItem* W(ui::MenuItem* c) { return dynamic_cast<qtui::MenuItem*>(c); }
+inline qtui::Timer* W(ui::Timer* c) { return dynamic_cast<qtui::Timer*>(c); }
+inline qtui::PlannerView* W(ui::PlannerView* c) { return dynamic_cast<qtui::PlannerView*>(c); }
 
 // Qt's components; a web address is recorded, never opened: no browser
 // starts from a test.
-struct TestToolkit : QtToolkit {
+struct TestToolkit : qtui::Toolkit {
   std::vector<std::string> Opened;
   void OpenWebAddress(const std::string& address) override { Opened.push_back(address); }
 };
 
 // A window on Qt with the toolkit it was made with.
 struct Made {
-  explicit Made(const NumberFormat& format = SystemNumberFormat())
+  explicit Made(const NumberFormat& format = qtui::SystemNumberFormat())
       : form{toolkit, settings, format} {}
   TestToolkit toolkit;
   UsartSettings settings{};
@@ -48,7 +50,7 @@ struct Made {
 // A window shown once, with its own record. Exposed, it has its frame and its
 // final place.
 struct Shown {
-  explicit Shown(const NumberFormat& format = SystemNumberFormat());
+  explicit Shown(const NumberFormat& format = qtui::SystemNumberFormat());
   TestToolkit toolkit;
   UsartSettings settings{};
   TForm1 form;
@@ -72,15 +74,15 @@ std::vector<SeenBox> CloseBoxesDuring(const std::function<void()>& action);
 void Click(QCheckBox* box);
 void Click(QAbstractButton* button);
 // Opens the list and picks the item with Return.
-void PickItem(ctl::ComboBox* combo, int index);
+void PickItem(qtui::ComboBox* combo, int index);
 // Selects the whole text (Ctrl+A) and types keys over it; Chinese comes
 // through the input method.
-void TypeOver(ctl::ComboBox* combo, const QString& keys);
+void TypeOver(qtui::ComboBox* combo, const QString& keys);
 // Selects the whole text and pastes text over it from the clipboard: one edit.
-void Paste(ctl::ComboBox* combo, const QString& text);
+void Paste(qtui::ComboBox* combo, const QString& text);
 
-inline void Click(ctl::CheckBox* box) { Click(static_cast<QCheckBox*>(box)); }
-inline void Click(ctl::Button* button) { Click(static_cast<QAbstractButton*>(button)); }
+inline void Click(qtui::CheckBox* box) { Click(static_cast<QCheckBox*>(box)); }
+inline void Click(qtui::Button* button) { Click(static_cast<QAbstractButton*>(button)); }
 inline void Click(ui::CheckBox* box) { Click(W(box)); }
 inline void Click(ui::Button* button) { Click(W(button)); }
 inline void PickItem(ui::ComboBox* combo, int index) { PickItem(W(combo), index); }
@@ -91,8 +93,8 @@ inline void Paste(ui::ComboBox* combo, const QString& text) { Paste(W(combo), te
 // picked or a text typed into one of combos, or a click on the button. Runs
 // check after every step and stops at the first failure; gives the error
 // boxes that came up on the way. The seed makes a run repeatable.
-std::vector<SeenBox> ReplayRandomInput(const std::vector<ctl::CheckBox*>& boxes,
-                                       const std::vector<ctl::ComboBox*>& combos,
+std::vector<SeenBox> ReplayRandomInput(const std::vector<qtui::CheckBox*>& boxes,
+                                       const std::vector<qtui::ComboBox*>& combos,
                                        const QStringList& texts, QAbstractButton* button,
                                        unsigned seed, int steps,
                                        const std::function<void()>& check);

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 const QList<QSize> kThemeSizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
 
 TEST(AppIcon, OffersEveryThemeSize) {
-  QList<QSize> sizes = AppIcon().availableSizes();
+  QList<QSize> sizes = qtui::AppIcon().availableSizes();
   std::sort(sizes.begin(), sizes.end(),
             [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
   EXPECT_EQ(sizes, kThemeSizes);
@@ -51,7 +51,7 @@ const Probe kProbes[] = {
 // The chip with its square wave at every size from the design size up
 // (smaller renderings blur the 1-unit details by design).
 TEST(AppIcon, ShowsTheChipAtEverySize) {
-  const QIcon icon = AppIcon();
+  const QIcon icon = qtui::AppIcon();
   for (const QSize& size : kThemeSizes) {
     if (size.width() < 32) continue;
     const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -67,7 +67,8 @@ TEST(AppIcon, ShowsTheChipAtEverySize) {
 
 TEST(AppIcon, IsTheWindowsIcon) {
   Made made;
-  EXPECT_EQ(Window(made.form).windowIcon().pixmap(32).toImage(), AppIcon().pixmap(32).toImage());
+  EXPECT_EQ(Window(made.form).windowIcon().pixmap(32).toImage(),
+            qtui::AppIcon().pixmap(32).toImage());
 }
 
 // The PNGs the build installs in the icon theme, one per size.
@@ -79,7 +80,7 @@ QStringList ThemePngs() {
 }
 
 TEST(AppIcon, IsTheThemesPngsPixelForPixel) {
-  const QIcon icon = AppIcon();
+  const QIcon icon = qtui::AppIcon();
   for (const QString& path : ThemePngs()) {
     SCOPED_TRACE(path.toStdString());
     const QImage png = QImageReader(path).read();
@@ -96,7 +97,7 @@ TEST(ReadPng, GivesWhatQtsReaderGives) {
                             << u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s;
   for (const QString& path : paths) {
     SCOPED_TRACE(path.toStdString());
-    const QImage ours = ReadPng(path);
+    const QImage ours = qtui::ReadPng(path);
     const QImage qts = QImageReader(path).read();
     ASSERT_FALSE(qts.isNull());
     ASSERT_EQ(ours.size(), qts.size());
@@ -106,12 +107,12 @@ TEST(ReadPng, GivesWhatQtsReaderGives) {
 }
 
 TEST(ReadPng, NullForWhatIsNoPng) {
-  EXPECT_TRUE(ReadPng(u":/no/such.png"_s).isNull());
+  EXPECT_TRUE(qtui::ReadPng(u":/no/such.png"_s).isNull());
   QTemporaryFile notPng;
   ASSERT_TRUE(notPng.open());
   notPng.write("\x89PNG\r\n\x1a\n but then no header");
   notPng.close();
-  EXPECT_TRUE(ReadPng(notPng.fileName()).isNull());
+  EXPECT_TRUE(qtui::ReadPng(notPng.fileName()).isNull());
 }
 
 }  // namespace

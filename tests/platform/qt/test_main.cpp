@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
   qputenv("LC_ALL", "C.UTF-8");
   defaultHandler = qInstallMessageHandler(QuietOffscreen);
   testing::InitGoogleTest(&argc, argv);
-  Application application(argc, argv);
+  qtui::Application application(argc, argv);
   return RUN_ALL_TESTS();
 }

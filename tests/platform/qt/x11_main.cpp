@@ -49,7 +49,7 @@ class XServer : public testing::Environment {
       Fail("openbox did not take the display " + display + ": " + setup::Report(openbox_) +
            "\nXvfb: " + setup::Report(xvfb_));
 
-    application_ = std::make_unique<Application>(argc_, argv_);
+    application_ = std::make_unique<qtui::Application>(argc_, argv_);
   }
 
   void TearDown() override {
@@ -71,7 +71,7 @@ class XServer : public testing::Environment {
   char** argv_;
   QProcess xvfb_;
   QProcess openbox_;
-  std::unique_ptr<Application> application_;
+  std::unique_ptr<qtui::Application> application_;
 };
 
 }  // namespace
