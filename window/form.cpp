@@ -18,6 +18,7 @@ namespace {
 
 std::vector<std::string> McuItems() {
   std::vector<std::string> items;
+  items.reserve(kMcuModels.size());
   for (const McuModel& model : kMcuModels) items.emplace_back(model.Name);
   return items;
 }
@@ -30,6 +31,7 @@ std::vector<std::string> Items(const std::array<std::string_view, N>& list) {
 // "5位" to "9位": an item's index is its SetCharacterSize index.
 std::vector<std::string> CharSizeItems() {
   std::vector<std::string> items;
+  items.reserve(kCharacterSizes.size());
   for (const CharacterSize& size : kCharacterSizes)
     items.push_back(std::to_string(size.DataBits) + "位");
   return items;
