@@ -8,9 +8,7 @@
 set -euo pipefail
 build=${1:-build}
 program=$(realpath "$build/bench/planner_typing")
-for tool in valgrind; do
-  command -v "$tool" >/dev/null || { echo "planner_instructions: $tool is missing" >&2; exit 1; }
-done
+command -v valgrind >/dev/null || { echo "planner_instructions: valgrind is missing" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 declare -A per

@@ -36,7 +36,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [[ -s $work/display ]] || { echo "startup_compare: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
 unset WAYLAND_DISPLAY
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -50,8 +51,8 @@ run() {  # run NAME MODE PROGRAM: one timed start, its figures appended to NAME.
 modes=(map paint)
 for i in $(seq "$pairs"); do
   for mode in "${modes[@]}"; do
-    if ((i % 2)); then run bare $mode "$bare"; run program $mode "$program"
-    else run program $mode "$program"; run bare $mode "$bare"; fi
+    if ((i % 2)); then run bare "$mode" "$bare"; run program "$mode" "$program"
+    else run program "$mode" "$program"; run bare "$mode" "$bare"; fi
   done
 done
 

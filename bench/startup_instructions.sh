@@ -17,7 +17,8 @@ trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
 # Each flush writes a dump; the first one ends at the first frame.
 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb valgrind --tool=callgrind --dump-after='QBackingStore::flush*' \
   --callgrind-out-file="$work/cg.out" "$program" >/dev/null 2>&1 &

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -85,7 +86,8 @@ const char* const kSetupHelp =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A failure of the program itself (no memory, say) ends it with its message.
+int main(int argc, char** argv) try {
 #ifdef _WIN32
   // The bytes the Linux build writes, LF line ends included, as -o writes
   // them on either system.
@@ -243,4 +245,7 @@ int main(int argc, char** argv) {
     std::cerr << "usartgen: " << failure.Message() << "\n";
     return 2;
   }
+} catch (const std::exception& e) {
+  std::cerr << "usartgen: " << e.what() << "\n";
+  return 2;
 }

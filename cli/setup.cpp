@@ -166,8 +166,10 @@ BitTimeReading ParseBitTime(std::string_view text) {
   if (exponent < 0 || !DecimalNumber(number) || point == 0 || point + 1 == number.size())
     throw Failure("bit time " + Quoted(text) + " is not a time: write it as 104.2us or 0.1042ms");
   // The digits N and their decimal places f: the time is N x 10^-f units.
-  const std::string_view digits = StripZeros(
-      point == std::string::npos ? number : number.substr(0, point) + number.substr(point + 1));
+  // Owns the characters that digits views.
+  const std::string joined =
+      point == std::string::npos ? number : number.substr(0, point) + number.substr(point + 1);
+  const std::string_view digits = StripZeros(joined);
   const int places = point == std::string::npos ? 0 : static_cast<int>(number.size() - point - 1);
   if (digits == "0") throw Failure("bit time " + Quoted(text) + " is not above 0");
   if (digits.size() > 15) throw Failure("bit time " + Quoted(text) + " has more than 15 digits");

@@ -145,13 +145,14 @@ void WriteSection(const PreviewRequest& request, UsartSettings& settings, Previe
   sink.AddLine(std::string(texts.InitHead));
   sink.AddLine("{");
   sink.AddLine(std::string(texts.DisableLine));
-  sink.AddLine(Cat({texts.RegAPrefix, Hex(settings.RegA[c]), kCommentGap, "/Bit1为1则倍速发送"}));
-  sink.AddLine(Cat({texts.RegCPrefix, Hex(settings.RegC[c]), kBareEnd}));
+  sink.AddLine(
+      Cat({texts.RegAPrefix, Hex(settings.RegA[channel]), kCommentGap, "/Bit1为1则倍速发送"}));
+  sink.AddLine(Cat({texts.RegCPrefix, Hex(settings.RegC[channel]), kBareEnd}));
   sink.AddLine(Cat({texts.UbrrLPrefix, Hex(baud.UbrrLow), kCommentGap, "/波特率：",
-                    DecimalText(settings.BaudRate[c]), " Bps"}));
+                    DecimalText(settings.BaudRate[channel]), " Bps"}));
   sink.AddLine(
       Cat({texts.UbrrHPrefix, Hex(baud.UbrrHigh), kCommentGap, "/误差率：", baud.ErrorText, "%"}));
-  sink.AddLine(Cat({texts.RegBPrefix, Hex(settings.RegB[c]), kBareEnd}));
+  sink.AddLine(Cat({texts.RegBPrefix, Hex(settings.RegB[channel]), kBareEnd}));
   sink.AddLine("}");
 
   // The ticks decide the handlers; the interrupt-enable bits only show in the hex.

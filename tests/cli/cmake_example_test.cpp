@@ -31,7 +31,7 @@ ProgramRun Cmake(const Args& args) { return RunProgram(CMAKE_COMMAND, args); }
 
 ProgramRun Configure(const fs::path& build, const std::string& baud) {
   return Cmake({"-S", EXAMPLE_SOURCE, "-B", build.string(),
-                "-DCMAKE_TOOLCHAIN_FILE=" EXAMPLE_SOURCE "/avr-gcc.cmake",
+                ("-DCMAKE_TOOLCHAIN_FILE=" EXAMPLE_SOURCE "/avr-gcc.cmake"),
                 "-DCMAKE_PREFIX_PATH=" + (kWork / "prefix").string(), "-DUSART_BAUD=" + baud});
 }
 

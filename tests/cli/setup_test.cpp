@@ -92,7 +92,7 @@ TEST(ParseSetup, NamesWhatIsWrong) {
   };
   for (const auto& [text, message] : rows) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(FailureText([&] { cli::ParseSetup(text); }), message);
+    EXPECT_EQ(FailureText([&text = text] { cli::ParseSetup(text); }), message);
   }
 }
 
@@ -130,7 +130,7 @@ TEST(ClockMHzText, RefusesWhatIsNoPositiveFrequencyUpTo100MHz) {
   };
   for (const auto& [text, message] : rows) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(FailureText([&] { cli::ClockMHzText(text); }), message);
+    EXPECT_EQ(FailureText([&text = text] { cli::ClockMHzText(text); }), message);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(ParseDevice, AnUnknownNameGetsTheNearestOnes) {
   };
   for (const auto& [text, message] : rows) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(FailureText([&] { cli::ParseDevice(text); }), message);
+    EXPECT_EQ(FailureText([&text = text] { cli::ParseDevice(text); }), message);
   }
 }
 
@@ -167,7 +167,8 @@ TEST(UsartOf, SaysWhichUsartsTheDeviceHas) {
   };
   for (const auto& [asked, message] : rows) {
     SCOPED_TRACE(asked.first);
-    EXPECT_EQ(FailureText([&] { cli::UsartOf(cli::ParseDevice(asked.first), asked.second); }),
+    EXPECT_EQ(FailureText(
+                  [&asked = asked] { cli::UsartOf(cli::ParseDevice(asked.first), asked.second); }),
               message);
   }
 }

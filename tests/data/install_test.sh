@@ -31,19 +31,19 @@ entry() {
 case $check in
   layout)
     expected=(
-      bin/$program
+      "bin/$program"
       bin/usartgen
       share/man/man1/usartgen.1.gz
       "$desktop"
-      share/icons/hicolor/128x128/apps/$id.png
-      share/icons/hicolor/16x16/apps/$id.png
-      share/icons/hicolor/256x256/apps/$id.png
-      share/icons/hicolor/32x32/apps/$id.png
-      share/icons/hicolor/48x48/apps/$id.png
-      share/icons/hicolor/64x64/apps/$id.png
-      share/icons/hicolor/scalable/apps/$id.svg
+      "share/icons/hicolor/128x128/apps/$id.png"
+      "share/icons/hicolor/16x16/apps/$id.png"
+      "share/icons/hicolor/256x256/apps/$id.png"
+      "share/icons/hicolor/32x32/apps/$id.png"
+      "share/icons/hicolor/48x48/apps/$id.png"
+      "share/icons/hicolor/64x64/apps/$id.png"
+      "share/icons/hicolor/scalable/apps/$id.svg"
       "$metainfo"
-      share/doc/$program/copyright
+      "share/doc/$program/copyright"
       share/cmake/usartgen/usartgenConfig.cmake
       share/cmake/usartgen/usartgenConfigVersion.cmake
       share/cmake/usartgen/usartgenTargets.cmake
@@ -62,13 +62,13 @@ case $check in
       zcat share/man/man1/usartgen.1.gz | grep -qx ".SS \"usartgen $command\"" ||
         fail "the man page has no section for usartgen $command"
     done
-    file -b bin/$program | grep -q '^ELF .* executable' || fail "bin/$program is not a program"
+    file -b "bin/$program" | grep -q '^ELF .* executable' || fail "bin/$program is not a program"
     for size in 16 32 48 64 128 256; do
       png=share/icons/hicolor/${size}x${size}/apps/$id.png
       file -b "$png" | grep -q "^PNG image data, $size x $size," ||
         fail "$png is not a $size px PNG: $(file -b "$png")"
     done
-    cmp -s share/icons/hicolor/scalable/apps/$id.svg "$source/platform/qt/icon.svg" ||
+    cmp -s "share/icons/hicolor/scalable/apps/$id.svg" "$source/platform/qt/icon.svg" ||
       fail "the scalable icon is not the program's icon.svg"
     # The licence, in Debian's copyright format: the holder of LICENSE, the
     # MIT ("Expat") text below it.
@@ -89,7 +89,7 @@ case $check in
     [[ $(entry Categories) == "Development;Electronics;" ]] || fail "Categories: $(entry Categories)"
     for key in Name Comment; do
       entry "$key" >/dev/null
-      entry "$key\[zh_CN\]" | LC_ALL=C.UTF-8 grep -qP '\p{Han}' || fail "$key[zh_CN] is not Chinese"
+      entry "${key}\[zh_CN\]" | LC_ALL=C.UTF-8 grep -qP '\p{Han}' || fail "${key}[zh_CN] is not Chinese"
     done
     # Exec and Icon resolve to what was installed; the window's WM_CLASS is
     # the program's file name.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "settings/usart_settings.h"
@@ -63,8 +64,9 @@ ExpectedUsart Mega2560(int n) {
 // The ATmega8/16/32 family: no number in the names, UBRRH and UCSRC at one
 // I/O address told apart by URSEL, one mode bit.
 ExpectedUsart SharedNoNumber(std::string rxc, std::string udre, std::string txc) {
-  return {0,       "UDR",   "UCSRA", "UCSRB", "UCSRC", "UBRRH", "UBRRL", "RXEN",
-          "UCSZ2", "UCSZ0", "URSEL", "UMSEL", "",      rxc,     udre,    txc};
+  return {0,       "UDR",          "UCSRA",         "UCSRB",       "UCSRC", "UBRRH",
+          "UBRRL", "RXEN",         "UCSZ2",         "UCSZ0",       "URSEL", "UMSEL",
+          "",      std::move(rxc), std::move(udre), std::move(txc)};
 }
 
 // Facts from the data sheets' register and vector tables, in avr-libc's

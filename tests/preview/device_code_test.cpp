@@ -235,8 +235,8 @@ TEST(DeviceCode, Atmega2560FourUsartsEachWithItsOwnFrame) {
             (std::vector<std::string>{
                 "    UCSR2B = 0x00; /* receiver and transmitter off while it changes */",
                 "    UCSR2A = 0x00;",
-                "    UCSR2C = (1 << UMSEL20) | (1 << UPM21) | (1 << UPM20) | (1 << UCSZ21) | "
-                "(1 << UCSZ20) | (1 << UCPOL2); /* 0x77 */",
+                ("    UCSR2C = (1 << UMSEL20) | (1 << UPM21) | (1 << UPM20) | (1 << UCSZ21) | "
+                 "(1 << UCSZ20) | (1 << UCPOL2); /* 0x77 */"),
                 "    UBRR2H = 0x00;",
                 "    UBRR2L = 0x67; /* UBRR 103 */",
                 "    UCSR2B = (1 << UDRIE2) | (1 << UCSZ22); /* 0x24 */",
@@ -308,8 +308,8 @@ TEST(DeviceCode, Atmega162SharedAddressesWithUrsel0And1) {
             (std::vector<std::string>{
                 "    UCSR1B = 0x00; /* receiver and transmitter off while it changes */",
                 "    UCSR1A = 0x00;",
-                "    UCSR1C = (1 << URSEL1) | (1 << UMSEL1) | (1 << UCSZ11) | (1 << UCSZ10); "
-                "/* 0xC6 */",
+                ("    UCSR1C = (1 << URSEL1) | (1 << UMSEL1) | (1 << UCSZ11) | (1 << UCSZ10); "
+                 "/* 0xC6 */"),
                 "    UBRR1H = 0x05; /* URSEL1 clear: UBRR1H, not UCSR1C */",
                 "    UBRR1L = 0xFF; /* UBRR 1535 */",
                 "    UCSR1B = (1 << RXCIE1); /* 0x80 */",

@@ -274,7 +274,7 @@ class GeneratePreviewTest : public ::testing::Test {
     request.McuText = example.mcu;
     if (IsDualUsartMcu(example.mcu)) UseDualMcu(example.mcu);
     example.choose(settings, request);
-    const Calls calls = style == CodeStyle::AvrGcc ? RunAvrGcc() : Run();
+    Calls calls = style == CodeStyle::AvrGcc ? RunAvrGcc() : Run();
     const Calls header = Header(example.mcu, example.crystal);
     EXPECT_EQ(calls, style == CodeStyle::AvrGcc
                          ? Concat({header, kIncludes, example.sections, example.avrGccHandlers})

@@ -66,6 +66,7 @@ Strings Texts(const std::vector<ui::PlannerCell>& row) {
 
 std::vector<Look> Tints(const std::vector<ui::PlannerCell>& row) {
   std::vector<Look> tints;
+  tints.reserve(row.size());
   for (const ui::PlannerCell& cell : row) tints.push_back(cell.Tint);
   return tints;
 }

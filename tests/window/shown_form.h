@@ -22,7 +22,7 @@ struct ShownForm {
     const std::size_t before = toolkit.App().Boxes().size();
     action();
     const std::vector<std::string>& boxes = toolkit.App().Boxes();
-    return {boxes.begin() + before, boxes.end()};
+    return {boxes.begin() + static_cast<std::ptrdiff_t>(before), boxes.end()};
   }
 
   headless::Toolkit toolkit;
