@@ -30,14 +30,17 @@ ComboBox::ComboBox(Host& parent, const std::vector<std::string>& items, const ui
     : Component(bounds) {
   Own(NewChild(parent, WC_COMBOBOXW, L"", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
                0, bounds));
-  for (const std::string& item : items)
-    SendMessageW(handle_, CB_ADDSTRING, 0, LPARAM(Wide(item).c_str()));
-  SendMessageW(handle_, CB_SETMINVISIBLE, kVisibleItems, 0);
   COMBOBOXINFO parts{};
   parts.cbSize = sizeof parts;
   GetComboBoxInfo(handle_, &parts);
   edit_ = parts.hwndItem;
   list_ = parts.hwndList;
+  // The list's scroll bar set once for all its items, not once for each.
+  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  for (const std::string& item : items)
+    SendMessageW(handle_, CB_ADDSTRING, 0, LPARAM(Wide(item).c_str()));
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(handle_, CB_SETMINVISIBLE, kVisibleItems, 0);
   editMessages_ = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return EditMessage(window, message, wParam, lParam);
   };
@@ -176,7 +179,7 @@ LRESULT ComboBox::EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       }
       const Raised typing(typing_);
       typing_ = wParam >= L' ' && wParam != 0x7F;
-      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      const LRESULT result = PassOn(window, message, wParam, lParam);
       SelectShownItem();
       return result;
     }
@@ -185,14 +188,14 @@ LRESULT ComboBox::EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_CUT:
     case WM_CLEAR:
     case WM_UNDO: {
-      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      const LRESULT result = PassOn(window, message, wParam, lParam);
       SelectShownItem();
       return result;
     }
     case WM_KILLFOCUS: {
       // Only the focused box shows a selection, as Windows' own boxes do:
       // the combo box's edit keeps it (ES_NOHIDESEL).
-      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      const LRESULT result = PassOn(window, message, wParam, lParam);
       if (!dropped_) SendMessageW(window, EM_SETSEL, WPARAM(-1), 0);
       return result;
     }
@@ -201,7 +204,7 @@ LRESULT ComboBox::EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       ShowEditMenu(window, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}, menu_);
       return 0;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return PassOn(window, message, wParam, lParam);
 }
 
 // After an edit the combo box selects no item in its list, however the text

@@ -40,15 +40,20 @@ bool KeyDown(int key) { return GetKeyState(key) < 0; }
 FormWindow::FormWindow(const std::string& title, int clientWidth, int clientHeight)
     : builtClientWidth_(clientWidth), clientHeight_(clientHeight) {
   RegisterClassOnce();
+  // Made at its size for the system's DPI; resized where its own differs.
+  const int dpi = DpiOf(nullptr);
+  const SIZE frame = FrameSize(dpi);
   window_ = CreateWindowExW(0, kClass, Wide(title).c_str(), Style(), CW_USEDEFAULT, CW_USEDEFAULT,
-                            clientWidth, clientHeight, nullptr, nullptr, Instance(), nullptr);
+                            Scale(clientWidth, dpi) + frame.cx, Scale(clientHeight, dpi) + frame.cy,
+                            nullptr, nullptr, Instance(), nullptr);
   Attach(window_, this);
   SetWindowLongPtrW(window_, GWLP_USERDATA, LONG_PTR(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(&FormWindow::Proc));
-  Resize(DpiOf(window_));
+  if (DpiOf(window_) != dpi) Resize(DpiOf(window_));
 }
 
 FormWindow::~FormWindow() {
+  Detach(window_);
   if (IsWindow(window_)) {
     SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(DefWindowProcW));
     DestroyWindow(window_);

@@ -78,7 +78,7 @@ LRESULT Label::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       }
       break;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return PassOn(window, message, wParam, lParam);
 }
 
 }  // namespace w32
