@@ -45,7 +45,9 @@ ComboBox::ComboBox(Host& parent, const std::vector<std::string>& items, const ui
     return EditMessage(window, message, wParam, lParam);
   };
   Subclass(edit_, &editMessages_);
-  Place(DpiOfHandle());
+  // The open list is kVisibleItems high (CB_SETMINVISIBLE) whatever the
+  // window's height, so only the closed box needs its height here.
+  FitClosedHeight(DpiOfHandle());
 }
 
 std::wstring ComboBox::ItemText(int index) const {
@@ -157,11 +159,17 @@ void ComboBox::ApplyDpi(int dpi) {
 
 // The closed box as high as designed, the list below it kVisibleItems high.
 void ComboBox::Place(int dpi) {
-  const int height = Scale(bounds_.Height, dpi);
   const int itemHeight = int(SendMessageW(handle_, CB_GETITEMHEIGHT, 0, 0));
   SetWindowPos(handle_, nullptr, Scale(bounds_.Left, dpi), Scale(bounds_.Top, dpi),
-               Scale(bounds_.Width, dpi), height + kVisibleItems * itemHeight + 2,
+               Scale(bounds_.Width, dpi),
+               Scale(bounds_.Height, dpi) + kVisibleItems * itemHeight + 2,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  FitClosedHeight(dpi);
+}
+
+// The closed box's height follows its field's.
+void ComboBox::FitClosedHeight(int dpi) {
+  const int height = Scale(bounds_.Height, dpi);
   RECT closed;
   GetWindowRect(handle_, &closed);
   const int field = int(SendMessageW(handle_, CB_GETITEMHEIGHT, WPARAM(-1), 0));

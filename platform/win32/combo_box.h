@@ -37,6 +37,7 @@ class ComboBox : public Component<ui::ComboBox> {
 
  protected:
   void Place(int dpi) override;
+  void FitClosedHeight(int dpi);
 
  private:
   LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
