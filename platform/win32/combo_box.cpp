@@ -45,6 +45,11 @@ ComboBox::ComboBox(Host& parent, const std::vector<std::string>& items, const ui
     return EditMessage(window, message, wParam, lParam);
   };
   Subclass(edit_, &editMessages_);
+  boxMessages_ = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    RelayToTip(window, message, wParam, lParam);
+    return PassOn(window, message, wParam, lParam);
+  };
+  Subclass(handle_, &boxMessages_);
   // The open list is kVisibleItems high (CB_SETMINVISIBLE) whatever the
   // window's height, so only the closed box needs its height here.
   FitClosedHeight(DpiOfHandle());
@@ -118,7 +123,7 @@ void ComboBox::SetToolTip(const std::string& text) {
   tipText_ = WindowsLines(text);
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uFlags = TTF_IDISHWND;  // the mouse relayed by our own subclasses, not comctl32's
   tool.hwnd = handle_;
   tool.lpszText = tipText_.data();
   if (!tip_) {
@@ -178,7 +183,29 @@ void ComboBox::FitClosedHeight(int dpi) {
     SendMessageW(handle_, CB_SETITEMHEIGHT, WPARAM(-1), field + change);
 }
 
+// What the tip needs of the pointer over the edit field or the arrow.
+void ComboBox::RelayToTip(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (tip_) {
+        MSG relayed{};
+        relayed.hwnd = window;
+        relayed.message = message;
+        relayed.wParam = wParam;
+        relayed.lParam = lParam;
+        SendMessageW(tip_, TTM_RELAYEVENT, 0, LPARAM(&relayed));
+      }
+  }
+}
+
 LRESULT ComboBox::EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  RelayToTip(window, message, wParam, lParam);
   switch (message) {
     case WM_CHAR: {
       if (wParam == 1) {  // Ctrl+A
