@@ -28,13 +28,11 @@ Control& Add(ui::Container& parent, Arguments&&... arguments) {
 
 }  // namespace
 
-Toolkit::Toolkit()
-    : clipboardOwner_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      Instance(), nullptr)) {}
+Toolkit::Toolkit() = default;
 
 Toolkit::~Toolkit() {
   plannerViews_.clear();
-  DestroyWindow(clipboardOwner_);
+  if (clipboardOwner_) DestroyWindow(clipboardOwner_);
 }
 
 std::unique_ptr<ui::Form> Toolkit::NewForm(const std::string& title, int clientWidth,
@@ -91,9 +89,15 @@ ui::PlannerView& Toolkit::NewPlannerView(ui::Form& owner, const std::string& tit
   return *plannerViews_.emplace_back(std::make_unique<PlannerView>(form, title, gone));
 }
 
-void Toolkit::SetClipboardText(const std::string& text) { PutOnClipboard(clipboardOwner_, text); }
+void Toolkit::SetClipboardText(const std::string& text) {
+  if (!clipboardOwner_)
+    clipboardOwner_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      Instance(), nullptr);
+  PutOnClipboard(clipboardOwner_, text);
+}
 
 void Toolkit::OpenWebAddress(const std::string& address) {
+  Application::NeedCom();
   ShellExecuteW(nullptr, L"open", Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
