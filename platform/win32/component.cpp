@@ -94,7 +94,10 @@ void Subclass(HWND window, SubclassHandler* handler) {
 }
 
 LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return CallWindowProcW(Subclassings().at(window).Previous, window, message, wParam, lParam);
+  const auto found = Subclassings().find(window);
+  // A handler may have destroyed its window, and the subclass with it.
+  if (found == Subclassings().end()) return DefWindowProcW(window, message, wParam, lParam);
+  return CallWindowProcW(found->second.Previous, window, message, wParam, lParam);
 }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
