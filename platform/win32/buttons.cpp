@@ -48,12 +48,12 @@ Button::Button(Host& parent, const std::string& caption, const ui::Rect& bounds)
 
 void Button::SetBold(bool bold) {
   bold_ = bold;
-  SendMessageW(handle_, WM_SETFONT, WPARAM(Font(DpiOfHandle())), TRUE);
+  SendMessageW(handle_, WM_SETFONT, WPARAM(Font(DpiOfHandle())), Shown(handle_));
 }
 
 void Button::SetFontColor(ui::Color color) {
   color_ = Ref(color);
-  InvalidateRect(handle_, nullptr, FALSE);
+  Redraw(handle_, false);
 }
 
 LRESULT Button::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

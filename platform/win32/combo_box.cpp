@@ -116,7 +116,7 @@ void ComboBox::SetTextColor(std::optional<ui::Color> color) {
     color_ = RGB(color->Red, color->Green, color->Blue);
   else
     color_.reset();
-  InvalidateRect(edit_, nullptr, TRUE);
+  Redraw(edit_, true);
 }
 
 void ComboBox::SetToolTip(const std::string& text) {

@@ -123,6 +123,12 @@ HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, 
   return child;
 }
 
+bool Shown(HWND window) { return IsWindowVisible(window); }
+
+void Redraw(HWND window, bool erase) {
+  if (Shown(window)) InvalidateRect(window, nullptr, erase);
+}
+
 // Drawn anew where it lands: bits copied from where it was may be stale.
 void PlaceScaled(HWND window, const ui::Rect& b, int dpi) {
   SetWindowPos(window, nullptr, Scale(b.Left, dpi), Scale(b.Top, dpi), Scale(b.Width, dpi),

@@ -83,6 +83,11 @@ HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, 
 // come.
 bool TrackMouseLeave(HWND window);
 
+// Has window drawn anew where it shows; one not shown yet is drawn whole
+// when it is.
+void Redraw(HWND window, bool erase);
+bool Shown(HWND window);
+
 // Moves a window to a design rectangle at dpi.
 void PlaceScaled(HWND window, const ui::Rect& bounds, int dpi);
 

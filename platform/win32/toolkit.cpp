@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/win32/application.h"
 #include "platform/win32/buttons.h"
@@ -98,7 +99,12 @@ void Toolkit::SetClipboardText(const std::string& text) {
 
 void Toolkit::OpenWebAddress(const std::string& address) {
   Application::NeedCom();
-  ShellExecuteW(nullptr, L"open", Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  // shell32, and what it loads, only once it is needed: it is no small part
+  // of the start otherwise.
+  static const auto shellExecute = reinterpret_cast<decltype(&ShellExecuteW)>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"shell32.dll"), "ShellExecuteW")));
+  if (!shellExecute) throw std::runtime_error("shell32.dll has no ShellExecuteW");
+  shellExecute(nullptr, L"open", Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 NumberFormat Toolkit::SystemNumberFormat() const { return w32::SystemNumberFormat(); }
