@@ -81,6 +81,9 @@ wineserver -p
 windows() {  # windows PROGRAM: its windows by class, the form's own class left out
   wine "$watch" --windows "$(winepath -w "$1")" | tr -d '\r' | grep -v '\.Form$'
 }
+# The first start in a new session may see more of Wine's own windows: one
+# untimed start first.
+windows "$floor" >/dev/null
 if ! diff <(windows "$program") <(windows "$floor") >"$work/windows.diff"; then
   echo "wine_startup_compare: the floor's windows are not the program's (< program, > floor):" >&2
   cat "$work/windows.diff" >&2
