@@ -15,6 +15,11 @@ namespace w32 {
 
 namespace {
 
+bool& ComStarted() {
+  static bool started = false;
+  return started;
+}
+
 std::deque<std::function<void()>>& Tasks() {
   static std::deque<std::function<void()>> tasks;
   return tasks;
@@ -43,11 +48,19 @@ Application::Application() {
   const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
                                      ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&classes);
-  // ShellExecute may hand the address to a COM handler.
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 }
 
-Application::~Application() { CoUninitialize(); }
+Application::~Application() {
+  if (ComStarted()) CoUninitialize();
+}
+
+void Application::NeedCom() {
+  if (ComStarted()) return;
+  const HRESULT started =
+      CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  // Each success, S_FALSE too, wants its CoUninitialize.
+  ComStarted() = SUCCEEDED(started);
+}
 
 int Application::Run() {
   MSG message;

@@ -38,6 +38,10 @@ class Application {
   // procedure of ours: for deleting an object whose window is going.
   static void Later(std::function<void()> task);
 
+  // COM on this thread, from the first call on until the application ends:
+  // ShellExecute may hand an address to a COM handler.
+  static void NeedCom();
+
  private:
   static bool PreTranslate(const MSG& message);
   static void RunLater();

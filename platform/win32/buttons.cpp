@@ -32,7 +32,7 @@ GroupBox::GroupBox(Host& parent, const std::string& caption, const ui::Rect& bou
       FillRect(HDC(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
       return TRUE;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return PassOn(window, message, wParam, lParam);
   };
   Subclass(handle_, &messages_);
 }
@@ -48,12 +48,12 @@ Button::Button(Host& parent, const std::string& caption, const ui::Rect& bounds)
 
 void Button::SetBold(bool bold) {
   bold_ = bold;
-  SendMessageW(handle_, WM_SETFONT, WPARAM(Font(DpiOfHandle())), TRUE);
+  SendMessageW(handle_, WM_SETFONT, WPARAM(Font(DpiOfHandle())), Shown(handle_));
 }
 
 void Button::SetFontColor(ui::Color color) {
   color_ = Ref(color);
-  InvalidateRect(handle_, nullptr, FALSE);
+  Redraw(handle_, false);
 }
 
 LRESULT Button::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -66,11 +66,11 @@ LRESULT Button::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       Application::Dispatch(window, OnMouseDown);
-      return DefSubclassProc(window, message, wParam, lParam);
+      return PassOn(window, message, wParam, lParam);
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
-      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);  // clicks first
+      const LRESULT result = PassOn(window, message, wParam, lParam);  // clicks first
       Application::Dispatch(window, OnMouseUp);
       return result;
     }
@@ -86,7 +86,7 @@ LRESULT Button::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       InvalidateRect(window, nullptr, FALSE);
       break;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return PassOn(window, message, wParam, lParam);
 }
 
 bool Button::Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -30,19 +30,29 @@ ComboBox::ComboBox(Host& parent, const std::vector<std::string>& items, const ui
     : Component(bounds) {
   Own(NewChild(parent, WC_COMBOBOXW, L"", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
                0, bounds));
-  for (const std::string& item : items)
-    SendMessageW(handle_, CB_ADDSTRING, 0, LPARAM(Wide(item).c_str()));
-  SendMessageW(handle_, CB_SETMINVISIBLE, kVisibleItems, 0);
   COMBOBOXINFO parts{};
   parts.cbSize = sizeof parts;
   GetComboBoxInfo(handle_, &parts);
   edit_ = parts.hwndItem;
   list_ = parts.hwndList;
+  // The list's scroll bar set once for all its items, not once for each.
+  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  for (const std::string& item : items)
+    SendMessageW(handle_, CB_ADDSTRING, 0, LPARAM(Wide(item).c_str()));
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(handle_, CB_SETMINVISIBLE, kVisibleItems, 0);
   editMessages_ = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return EditMessage(window, message, wParam, lParam);
   };
   Subclass(edit_, &editMessages_);
-  Place(DpiOfHandle());
+  boxMessages_ = [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    RelayToTip(window, message, wParam, lParam);
+    return PassOn(window, message, wParam, lParam);
+  };
+  Subclass(handle_, &boxMessages_);
+  // The open list is kVisibleItems high (CB_SETMINVISIBLE) whatever the
+  // window's height, so only the closed box needs its height here.
+  FitClosedHeight(DpiOfHandle());
 }
 
 std::wstring ComboBox::ItemText(int index) const {
@@ -106,14 +116,14 @@ void ComboBox::SetTextColor(std::optional<ui::Color> color) {
     color_ = RGB(color->Red, color->Green, color->Blue);
   else
     color_.reset();
-  InvalidateRect(edit_, nullptr, TRUE);
+  Redraw(edit_, true);
 }
 
 void ComboBox::SetToolTip(const std::string& text) {
   tipText_ = WindowsLines(text);
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uFlags = TTF_IDISHWND;  // the mouse relayed by our own subclasses, not comctl32's
   tool.hwnd = handle_;
   tool.lpszText = tipText_.data();
   if (!tip_) {
@@ -154,11 +164,17 @@ void ComboBox::ApplyDpi(int dpi) {
 
 // The closed box as high as designed, the list below it kVisibleItems high.
 void ComboBox::Place(int dpi) {
-  const int height = Scale(bounds_.Height, dpi);
   const int itemHeight = int(SendMessageW(handle_, CB_GETITEMHEIGHT, 0, 0));
   SetWindowPos(handle_, nullptr, Scale(bounds_.Left, dpi), Scale(bounds_.Top, dpi),
-               Scale(bounds_.Width, dpi), height + kVisibleItems * itemHeight + 2,
+               Scale(bounds_.Width, dpi),
+               Scale(bounds_.Height, dpi) + kVisibleItems * itemHeight + 2,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  FitClosedHeight(dpi);
+}
+
+// The closed box's height follows its field's.
+void ComboBox::FitClosedHeight(int dpi) {
+  const int height = Scale(bounds_.Height, dpi);
   RECT closed;
   GetWindowRect(handle_, &closed);
   const int field = int(SendMessageW(handle_, CB_GETITEMHEIGHT, WPARAM(-1), 0));
@@ -167,7 +183,29 @@ void ComboBox::Place(int dpi) {
     SendMessageW(handle_, CB_SETITEMHEIGHT, WPARAM(-1), field + change);
 }
 
+// What the tip needs of the pointer over the edit field or the arrow.
+void ComboBox::RelayToTip(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (tip_) {
+        MSG relayed{};
+        relayed.hwnd = window;
+        relayed.message = message;
+        relayed.wParam = wParam;
+        relayed.lParam = lParam;
+        SendMessageW(tip_, TTM_RELAYEVENT, 0, LPARAM(&relayed));
+      }
+  }
+}
+
 LRESULT ComboBox::EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  RelayToTip(window, message, wParam, lParam);
   switch (message) {
     case WM_CHAR: {
       if (wParam == 1) {  // Ctrl+A
@@ -176,7 +214,7 @@ LRESULT ComboBox::EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       }
       const Raised typing(typing_);
       typing_ = wParam >= L' ' && wParam != 0x7F;
-      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      const LRESULT result = PassOn(window, message, wParam, lParam);
       SelectShownItem();
       return result;
     }
@@ -185,14 +223,14 @@ LRESULT ComboBox::EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_CUT:
     case WM_CLEAR:
     case WM_UNDO: {
-      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      const LRESULT result = PassOn(window, message, wParam, lParam);
       SelectShownItem();
       return result;
     }
     case WM_KILLFOCUS: {
       // Only the focused box shows a selection, as Windows' own boxes do:
       // the combo box's edit keeps it (ES_NOHIDESEL).
-      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      const LRESULT result = PassOn(window, message, wParam, lParam);
       if (!dropped_) SendMessageW(window, EM_SETSEL, WPARAM(-1), 0);
       return result;
     }
@@ -201,7 +239,7 @@ LRESULT ComboBox::EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       ShowEditMenu(window, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}, menu_);
       return 0;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return PassOn(window, message, wParam, lParam);
 }
 
 // After an edit the combo box selects no item in its list, however the text

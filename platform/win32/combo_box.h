@@ -39,6 +39,8 @@ class ComboBox : public Component<ui::ComboBox> {
   void Place(int dpi) override;
 
  private:
+  void FitClosedHeight(int dpi);
+  void RelayToTip(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const;
   LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   std::wstring ItemText(int index) const;
   int IndexOf(const std::wstring& text) const;
@@ -59,7 +61,7 @@ class ComboBox : public Component<ui::ComboBox> {
   std::optional<COLORREF> color_;
   std::wstring tipText_;
   std::vector<std::unique_ptr<MenuItem>> menu_;
-  SubclassHandler editMessages_;
+  SubclassHandler editMessages_, boxMessages_;
 };
 
 }  // namespace w32

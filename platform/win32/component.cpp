@@ -2,25 +2,47 @@
 
 #include <commctrl.h>
 
+#include <stdexcept>
+#include <unordered_map>
+
 #include "platform/win32/application.h"
 
 namespace w32 {
 
 namespace {
 
-constexpr wchar_t kTargetProperty[] = L"usartcfg.target";
+// Both kept in the process: a window property or comctl32's subclassing
+// (which keeps its chain in one) costs a trip to Wine's server for every
+// message.
+std::unordered_map<HWND, MessageTarget*>& Targets() {
+  static std::unordered_map<HWND, MessageTarget*> targets;
+  return targets;
+}
 
-LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                              DWORD_PTR data) {
+struct Subclassing {
+  SubclassHandler* Handler;
+  WNDPROC Previous;
+};
+
+std::unordered_map<HWND, Subclassing>& Subclassings() {
+  static std::unordered_map<HWND, Subclassing> subclassings;
+  return subclassings;
+}
+
+LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto found = Subclassings().find(window);
+  if (found == Subclassings().end()) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, SubclassProc, id);
-    return DefSubclassProc(window, message, wParam, lParam);
+    const WNDPROC previous = found->second.Previous;
+    Subclassings().erase(found);
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == LONG_PTR(&SubclassProc))
+      SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(previous));
+    return CallWindowProcW(previous, window, message, wParam, lParam);
   }
   // Nothing of ours may unwind through Windows' frames.
   LRESULT result = 0;
-  Application::Dispatch(window, [&] {
-    result = (*reinterpret_cast<SubclassHandler*>(data))(window, message, wParam, lParam);
-  });
+  SubclassHandler& handler = *found->second.Handler;
+  Application::Dispatch(window, [&] { result = handler(window, message, wParam, lParam); });
   return result;
 }
 
@@ -47,10 +69,13 @@ HWND SourceOf(UINT message, LPARAM lParam) {
 
 }  // namespace
 
-void Attach(HWND window, MessageTarget* target) { SetPropW(window, kTargetProperty, target); }
+void Attach(HWND window, MessageTarget* target) { Targets()[window] = target; }
+
+void Detach(HWND window) { Targets().erase(window); }
 
 MessageTarget* TargetOf(HWND window) {
-  return window ? static_cast<MessageTarget*>(GetPropW(window, kTargetProperty)) : nullptr;
+  const auto found = Targets().find(window);
+  return found == Targets().end() ? nullptr : found->second;
 }
 
 bool RouteToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -62,7 +87,17 @@ bool RouteToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
 }
 
 void Subclass(HWND window, SubclassHandler* handler) {
-  SetWindowSubclass(window, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(handler));
+  if (!Subclassings().emplace(window, Subclassing{handler, nullptr}).second)
+    throw std::logic_error("a window is subclassed once");
+  Subclassings().at(window).Previous =
+      WNDPROC(SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(&SubclassProc)));
+}
+
+LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto found = Subclassings().find(window);
+  // A handler may have destroyed its window, and the subclass with it.
+  if (found == Subclassings().end()) return DefWindowProcW(window, message, wParam, lParam);
+  return CallWindowProcW(found->second.Previous, window, message, wParam, lParam);
 }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
@@ -86,6 +121,12 @@ HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, 
                                reinterpret_cast<HMENU>(INT_PTR(++lastId)), Instance(), nullptr);
   SendMessageW(child, WM_SETFONT, WPARAM(DesignFont(dpi)), FALSE);
   return child;
+}
+
+bool Shown(HWND window) { return IsWindowVisible(window); }
+
+void Redraw(HWND window, bool erase) {
+  if (Shown(window)) InvalidateRect(window, nullptr, erase);
 }
 
 // Drawn anew where it lands: bits copied from where it was may be stale.

@@ -29,18 +29,22 @@ class MessageTarget {
   virtual bool PreTranslate(const MSG&) { return false; }
 };
 
-// Ties a window to its object, which must outlive it.
+// Ties a window to its object until Detach, which the object calls before it
+// goes, or the window does.
 void Attach(HWND window, MessageTarget* target);
+void Detach(HWND window);
 MessageTarget* TargetOf(HWND window);
 
 // The parent's side of Reflected: hands a notification to the child it is
 // about. Every window that holds controls calls it first.
 bool RouteToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-// Subclasses window with handler, which sees every message first and calls
-// DefSubclassProc for what it leaves alone. handler must outlive the window.
+// Subclasses window, once, with handler, which sees every message first and
+// calls PassOn for what it leaves alone. handler must outlive the window.
 using SubclassHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 void Subclass(HWND window, SubclassHandler* handler);
+// The window's own handling of a message, under the subclass.
+LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A control that follows the window's DPI: its font and its place.
 class Scaled {
@@ -79,6 +83,11 @@ HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, 
 // come.
 bool TrackMouseLeave(HWND window);
 
+// Has window drawn anew where it shows; one not shown yet is drawn whole
+// when it is.
+void Redraw(HWND window, bool erase);
+bool Shown(HWND window);
+
 // Moves a window to a design rectangle at dpi.
 void PlaceScaled(HWND window, const ui::Rect& bounds, int dpi);
 
@@ -93,6 +102,7 @@ class Component : public Interface, public MessageTarget, public Scaled, public 
   void SetAccessibleDescription(const std::string&) override {}
   bool Enabled() const override { return IsWindowEnabled(handle_); }
   void SetBounds(const ui::Rect& bounds) override {
+    if (bounds == bounds_) return;  // a layout that keeps a control where it is
     bounds_ = bounds;
     Place(DpiOfHandle());
   }
@@ -114,6 +124,9 @@ class Component : public Interface, public MessageTarget, public Scaled, public 
 
  protected:
   explicit Component(const ui::Rect& bounds) : bounds_(bounds) {}
+  ~Component() override {
+    if (handle_) Detach(handle_);
+  }
   // Adopts the control's window.
   void Own(HWND handle) {
     handle_ = handle;

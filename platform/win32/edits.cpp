@@ -13,7 +13,7 @@ LRESULT SelectAllOnCtrlA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     SendMessageW(window, EM_SETSEL, 0, -1);
     return 0;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return PassOn(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ LRESULT Memo::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       // Tab moves on, as the form's tab order has it.
-      return DefSubclassProc(window, message, wParam, lParam) & ~DLGC_WANTTAB;
+      return PassOn(window, message, wParam, lParam) & ~DLGC_WANTTAB;
   }
   return SelectAllOnCtrlA(window, message, wParam, lParam);
 }

@@ -40,15 +40,20 @@ bool KeyDown(int key) { return GetKeyState(key) < 0; }
 FormWindow::FormWindow(const std::string& title, int clientWidth, int clientHeight)
     : builtClientWidth_(clientWidth), clientHeight_(clientHeight) {
   RegisterClassOnce();
+  // Made at its size for the system's DPI; resized where its own differs.
+  const int dpi = DpiOf(nullptr);
+  const SIZE frame = FrameSize(dpi);
   window_ = CreateWindowExW(0, kClass, Wide(title).c_str(), Style(), CW_USEDEFAULT, CW_USEDEFAULT,
-                            clientWidth, clientHeight, nullptr, nullptr, Instance(), nullptr);
+                            Scale(clientWidth, dpi) + frame.cx, Scale(clientHeight, dpi) + frame.cy,
+                            nullptr, nullptr, Instance(), nullptr);
   Attach(window_, this);
   SetWindowLongPtrW(window_, GWLP_USERDATA, LONG_PTR(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(&FormWindow::Proc));
-  Resize(DpiOf(window_));
+  if (DpiOf(window_) != dpi) Resize(DpiOf(window_));
 }
 
 FormWindow::~FormWindow() {
+  Detach(window_);
   if (IsWindow(window_)) {
     SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(DefWindowProcW));
     DestroyWindow(window_);
@@ -73,6 +78,7 @@ void FormWindow::Show() {
   shown_ = true;
   Application::Dispatch(window_, OnShow);
   CentreOnDesktop();
+  placed_ = true;
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
   RestoreFocus();
@@ -87,34 +93,44 @@ void FormWindow::SetTitle(const std::string& title) {
 void FormWindow::SetOuterWidth(int outerWidth, int minClientWidth) {
   outerWidth_ = outerWidth;
   minClientWidth_ = minClientWidth;
-  Resize(DpiOf(window_));  // keeps the left and top edges
+  // Before the first show, the centring sizes it in the same move.
+  if (placed_) Resize(DpiOf(window_));  // keeps the left and top edges
 }
 
 // The outer width scaled, whatever the frame; the client keeps its least
 // width and its height.
-void FormWindow::Resize(int dpi, const RECT* at) {
+SIZE FormWindow::OuterSize(int dpi) const {
   const SIZE frame = FrameSize(dpi);
   const int clientWidth =
       outerWidth_ ? std::max(Scale(outerWidth_, dpi) - int(frame.cx), Scale(minClientWidth_, dpi))
                   : Scale(builtClientWidth_, dpi);
-  const int width = clientWidth + frame.cx, height = Scale(clientHeight_, dpi) + frame.cy;
-  if (at)
-    SetWindowPos(window_, nullptr, at->left, at->top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  else
-    SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return {clientWidth + frame.cx, Scale(clientHeight_, dpi) + frame.cy};
 }
 
+void FormWindow::Resize(int dpi, const RECT* at) {
+  const SIZE size = OuterSize(dpi);
+  if (at)
+    SetWindowPos(window_, nullptr, at->left, at->top, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  else
+    SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// At its size, in the middle of the monitor it is on at that size.
 void FormWindow::CentreOnDesktop() {
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& desktop = monitor.rcMonitor;
+  const SIZE size = OuterSize(DpiOf(window_));
   RECT outer;
   GetWindowRect(window_, &outer);
-  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-  const int left = desktop.left + std::max(0, int(desktop.right - desktop.left - width) / 2);
-  const int top = desktop.top + std::max(0, int(desktop.bottom - desktop.top - height) / 2);
-  SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  outer.right = outer.left + size.cx;
+  outer.bottom = outer.top + size.cy;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& desktop = monitor.rcMonitor;
+  const int left = desktop.left + std::max(0, int(desktop.right - desktop.left - size.cx) / 2);
+  const int top = desktop.top + std::max(0, int(desktop.bottom - desktop.top - size.cy) / 2);
+  SetWindowPos(window_, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::SetTabOrder(const std::vector<ui::Control*>& order) {

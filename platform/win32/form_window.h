@@ -58,6 +58,7 @@ class FormWindow : public ui::Form, public Host, public MessageTarget {
   static DWORD Style();
   // The frame around the client area at dpi, as Windows draws it.
   static SIZE FrameSize(int dpi);
+  SIZE OuterSize(int dpi) const;
   void Resize(int dpi, const RECT* at = nullptr);
   void CentreOnDesktop();
   void ChangeDpi(int dpi, const RECT& suggested);
@@ -67,6 +68,7 @@ class FormWindow : public ui::Form, public Host, public MessageTarget {
   const int builtClientWidth_, clientHeight_;
   int outerWidth_ = 0, minClientWidth_ = 0;  // none asked for yet
   bool shown_ = false;
+  bool placed_ = false;  // sized and centred by the first show
   HWND lastFocus_ = nullptr;
   std::vector<Focusable*> tabOrder_;
   std::vector<std::shared_ptr<void>> controls_;

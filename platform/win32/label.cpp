@@ -26,11 +26,13 @@ void Label::SetUnderline(bool underline) {
   Refont();
 }
 
-void Label::Refont() { SendMessageW(handle_, WM_SETFONT, WPARAM(Font(DpiOfHandle())), TRUE); }
+void Label::Refont() {
+  SendMessageW(handle_, WM_SETFONT, WPARAM(Font(DpiOfHandle())), Shown(handle_));
+}
 
 void Label::SetFontColor(ui::Color color) {
   color_ = RGB(color.Red, color.Green, color.Blue);
-  InvalidateRect(handle_, nullptr, TRUE);
+  Redraw(handle_, true);
 }
 
 bool Label::Reflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
@@ -78,7 +80,7 @@ LRESULT Label::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       }
       break;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return PassOn(window, message, wParam, lParam);
 }
 
 }  // namespace w32

@@ -781,7 +781,7 @@ LRESULT PlannerView::ListMessage(int table, HWND list, UINT message, WPARAM wPar
       SendMessageW(tip_, TTM_POP, 0, 0);
     }
   }
-  const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+  const LRESULT result = PassOn(list, message, wParam, lParam);
   // The captions follow the columns as they scroll or change width; the
   // row headers follow the rows. Only after what may move them: the list's
   // queries, which painting sends by the hundred, come here too.
@@ -822,7 +822,7 @@ LRESULT PlannerView::RowHeaderMessage(int table, HWND list, UINT message, WPARAM
       SetFocus(lists_[table]);
       return 0;
   }
-  return DefSubclassProc(list, message, wParam, lParam);
+  return PassOn(list, message, wParam, lParam);
 }
 
 std::pair<int, int> PlannerView::CellAt(HWND list, POINT at) {
@@ -935,6 +935,7 @@ LRESULT PlannerView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_NCDESTROY: {
       const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
+      Detach(window_);
       window_ = nullptr;
       if (gone_) gone_(*this);
       return result;

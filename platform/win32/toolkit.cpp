@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/win32/application.h"
 #include "platform/win32/buttons.h"
@@ -28,13 +29,11 @@ Control& Add(ui::Container& parent, Arguments&&... arguments) {
 
 }  // namespace
 
-Toolkit::Toolkit()
-    : clipboardOwner_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      Instance(), nullptr)) {}
+Toolkit::Toolkit() = default;
 
 Toolkit::~Toolkit() {
   plannerViews_.clear();
-  DestroyWindow(clipboardOwner_);
+  if (clipboardOwner_) DestroyWindow(clipboardOwner_);
 }
 
 std::unique_ptr<ui::Form> Toolkit::NewForm(const std::string& title, int clientWidth,
@@ -91,10 +90,21 @@ ui::PlannerView& Toolkit::NewPlannerView(ui::Form& owner, const std::string& tit
   return *plannerViews_.emplace_back(std::make_unique<PlannerView>(form, title, gone));
 }
 
-void Toolkit::SetClipboardText(const std::string& text) { PutOnClipboard(clipboardOwner_, text); }
+void Toolkit::SetClipboardText(const std::string& text) {
+  if (!clipboardOwner_)
+    clipboardOwner_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      Instance(), nullptr);
+  PutOnClipboard(clipboardOwner_, text);
+}
 
 void Toolkit::OpenWebAddress(const std::string& address) {
-  ShellExecuteW(nullptr, L"open", Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  Application::NeedCom();
+  // shell32, and what it loads, only once it is needed: it is no small part
+  // of the start otherwise.
+  static const auto shellExecute = reinterpret_cast<decltype(&ShellExecuteW)>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"shell32.dll"), "ShellExecuteW")));
+  if (!shellExecute) throw std::runtime_error("shell32.dll has no ShellExecuteW");
+  shellExecute(nullptr, L"open", Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 NumberFormat Toolkit::SystemNumberFormat() const { return w32::SystemNumberFormat(); }

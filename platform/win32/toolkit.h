@@ -42,7 +42,7 @@ class Toolkit : public ui::Toolkit {
   NumberFormat SystemNumberFormat() const override;
 
  private:
-  HWND clipboardOwner_;  // a message-only window
+  HWND clipboardOwner_ = nullptr;  // a message-only window, made at the first copy
   std::vector<std::unique_ptr<PlannerView>> plannerViews_;
 };
 
