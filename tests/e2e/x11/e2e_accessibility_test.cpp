@@ -6,16 +6,13 @@
 
 #include <algorithm>
 
-#include "tests/platform/qt/e2e_harness.h"
+#include "tests/e2e/x11/e2e_harness.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using namespace e2e;
-
-// UART0's baud box in the client area.
-constexpr QPoint kBaudBox(8 + 16 + 20, 8 + 72 + 10);
 
 bool Has(const std::vector<AccessibleNode>& nodes, const QString& role, const QString& name) {
   return Find(nodes, role, name) != nullptr;
@@ -57,7 +54,7 @@ TEST(EndToEndAccessibility, TheTreeNamesEveryControlOfTheWindowAndThePlanner) {
   ASSERT_TRUE(edit);
   EXPECT_EQ(edit->text, u"9600"_s);
 
-  program.ClickAt(kBaudBox);
+  program.ClickAt(BaudText());
   Program::Keys({u"Menu"_s});
   ASSERT_TRUE(WaitFor([&] { return program.PopupShown(); }));
   Program::Keys({u"Up"_s, u"Return"_s});

@@ -4,6 +4,8 @@
 // server's screen. Only the test's own windows are on that screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -15,7 +17,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace wayland {
@@ -36,6 +40,13 @@ void ClickAt(QPoint at, int clicks = 1);
 // Whether the title bar shows `count` different texts within the time the
 // title takes to go round them all, with some to spare.
 bool TitleShowsDifferentTexts(const QRect& window, int count);
+
+// weston-keyboard's keys, 12 columns and 4 rows of one face colour, always
+// the same layout: their bounding box once it is on the screen.
+std::optional<QRect> OnScreenKeyboard(const QImage& screen);
+inline std::optional<QRect> OnScreenKeyboard() { return OnScreenKeyboard(Screen()); }
+// The middle of a key: "i" is column 7 of row 0, "f" column 4 of row 1.
+QPoint Key(const QRect& keyboard, int column, int row);
 
 // What the program needs to find the run's weston, and nothing of the X
 // server.
@@ -110,6 +121,25 @@ class WaylandProgram {
 
  private:
   QProcess process_;
+};
+
+// A test of the program on weston: Start runs it and waits for its window.
+class ProgramTest : public testing::Test {
+ protected:
+  // With the program's Wayland protocol log (ProtocolLog) when asked, and
+  // the environment given (ClientEnvironment() when none); a new program
+  // each time, the last one gone first. Check with ASSERT_NO_FATAL_FAILURE.
+  void Start(bool protocolLog = true,
+             const std::optional<QProcessEnvironment>& environment = std::nullopt);
+
+  QTemporaryDir scratch_;
+  std::unique_ptr<WaylandProgram> program_;
+  std::unique_ptr<ProtocolLog> log_;  // when asked for
+  QRect window_;                      // on the output
+  QPoint client_;                     // the client area's origin on the output
+
+ private:
+  int starts_ = 0;
 };
 
 }  // namespace wayland

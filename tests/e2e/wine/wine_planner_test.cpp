@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/platform/win32/places.h"
-#include "tests/platform/win32/wine_harness.h"
+#include "tests/e2e/wine/wine_harness.h"
 #include "window/baud_verdict_text.h"
 #include "window/layout.h"
 
@@ -74,7 +73,7 @@ TEST(WinePlanner, OpensFromTheBaudBoxMenuBesideTheWindowAndAppliesARow) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
   // 100 baud is no item: the planner lists it last, below every item.
-  const Point baud = Baud0Text();
+  const Point baud = design::Text(design::Of().Uarts[0].Baud);
   program.ClickAt(baud.X, baud.Y);
   Keys({"ctrl+a"});
   Type("100");
@@ -121,7 +120,7 @@ TEST(WinePlanner, OpensFromTheBaudBoxMenuBesideTheWindowAndAppliesARow) {
 TEST(WinePlanner, ReturnOnARowAppliesItOnBothTabs) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Point baud = Baud0Text();
+  const Point baud = design::Text(design::Of().Uarts[0].Baud);
   program.ClickAt(baud.X, baud.Y, 3);
   ASSERT_TRUE(WaitFor([] { return !Probe("#32768").empty(); }));
   Keys({"Up", "Return"});
@@ -133,7 +132,7 @@ TEST(WinePlanner, ReturnOnARowAppliesItOnBothTabs) {
   Keys({"ctrl+Tab", "Down", "Return", "Escape"});
   ASSERT_TRUE(WaitFor([] { return !Planner(); }));
   EXPECT_EQ(program.CopyTextAt(baud.X, baud.Y), "9600");
-  const Point crystal = CrystalText(kOneUsartLayout);
+  const Point crystal = design::Text(design::Of().Crystal);
   EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), "8.0000");
   EXPECT_FALSE(Program::ErrorBox());
 }
@@ -155,7 +154,7 @@ std::string PlannerCells() {
 TEST(WinePlanner, TypingIntoTheBaudBoxShowsWhatAFreshPlannerShows) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Point baud = Baud0Text();
+  const Point baud = design::Text(design::Of().Uarts[0].Baud);
   // No item of the list, nor the start of one (no completion): a row and a
   // column of its own, kept as it grows.
   ASSERT_TRUE(OpenPlannerAt(program, baud, "8"));
@@ -183,9 +182,9 @@ TEST(WinePlanner, TypingIntoTheBaudBoxShowsWhatAFreshPlannerShows) {
 TEST(WinePlanner, TheCrystalTabsCurrentCellMovesWithTheArrowsAndReturnAppliesIt) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Point baud = Baud0Text();
+  const Point baud = design::Text(design::Of().Uarts[0].Baud);
   ASSERT_TRUE(OpenPlannerAt(program, baud, "115200"));
-  const Point crystal = CrystalText(kOneUsartLayout);
+  const Point crystal = design::Text(design::Of().Crystal);
   // 7.3728 is the box's crystal; 8.0000 the row below it.
   Keys({"ctrl+Tab", "Down", "Return"});
   EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), "8.0000");
@@ -219,7 +218,7 @@ TEST(WinePlanner, TheCrystalTabsCurrentCellMovesWithTheArrowsAndReturnAppliesIt)
 TEST(WinePlanner, ASelectedTintedRowKeepsItsTint) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const std::optional<Win32Window> planner = OpenPlannerAt(program, Baud0Text(), "100");
+  const std::optional<Win32Window> planner = OpenPlannerAt(program, design::Text(design::Of().Uarts[0].Baud), "100");
   ASSERT_TRUE(planner);
   const ui::Color tint = *VerdictBackground(BaudVerdict::Bad);
   const auto tinted = [&] {
@@ -236,14 +235,14 @@ TEST(WinePlanner, ASelectedTintedRowKeepsItsTint) {
 TEST(WinePlanner, TheTwoPlannersOpenApartAndBesideTheWindow) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Point mcu = McuText(kOneUsartLayout);
+  const Point mcu = design::Text(design::Of().Mcu);
   program.ClickAt(mcu.X, mcu.Y);
   Keys({"ctrl+a"});
   Type("ATMega128");
   const Win32Window form = program.SettledAtWidth(673);
-  const std::optional<Win32Window> first = OpenPlannerAt(program, Baud0Text(), "9600");
+  const std::optional<Win32Window> first = OpenPlannerAt(program, design::Text(design::Of().Uarts[0].Baud), "9600");
   ASSERT_TRUE(first);
-  const Point baud1{kTwoUsartLayout.Uart1PanelLeft + 16 + 20, Baud0Text().Y};
+  const Point baud1 = design::Text(design::Of(McuFamily::TwoUsart).Uarts[1].Baud);
   const std::optional<Win32Window> second = OpenPlannerAt(program, baud1, "9600", 2);
   ASSERT_TRUE(second);
   const Rect screen{0, 0, 1920, 1080};
@@ -317,7 +316,7 @@ std::string Describe(const std::vector<PlannerChild>& controls) {
 TEST(WinePlanner, TheLinkControlsOverTheTabsTakeTheOtherEndFromTheKeyboard) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  ASSERT_TRUE(OpenPlannerAt(program, Baud0Text(), "9600"));
+  ASSERT_TRUE(OpenPlannerAt(program, design::Text(design::Of().Uarts[0].Baud), "9600"));
   std::vector<PlannerChild> controls;
   ASSERT_TRUE(WaitFor([&] {
     controls = PlannerControls();
@@ -379,7 +378,7 @@ TEST(WinePlanner, TheDiagnosisTabReadsTheRateSeen) {
   // 9600) - 1 = 47. On its factory clock, the 1 MHz RC oscillator (no
   // CKDIV8 on this part), it sends 1000000 / (16 x 48) = 1302.08 Bps; 1302
   // seen gives 1302 x 16 x 48 = 999936 Hz, 0.135625 of the crystal.
-  ASSERT_TRUE(OpenPlannerAt(program, Baud0Text(), "9600"));
+  ASSERT_TRUE(OpenPlannerAt(program, design::Text(design::Of().Uarts[0].Baud), "9600"));
   Keys({"ctrl+Tab", "ctrl+Tab"});
   std::vector<PlannerChild> controls;
   const auto reading = [&](const std::string& part) {
@@ -422,7 +421,7 @@ TEST(WinePlanner, TheDiagnosisTabReadsTheRateSeen) {
 TEST(WinePlanner, TheWindowCarriesTheProgramsIcon) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  ASSERT_TRUE(OpenPlannerAt(program, Baud0Text(), "9600"));
+  ASSERT_TRUE(OpenPlannerAt(program, design::Text(design::Of().Uarts[0].Baud), "9600"));
   const std::string window = FindWindow("^波特率表 - UART0$");
   ASSERT_FALSE(window.empty());
   const std::string icons =

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "settings/usart_settings.h"
-#include "tests/platform/qt/e2e_harness.h"
-#include "tests/platform/qt/wayland_harness.h"
+#include "tests/e2e/wayland/wayland_harness.h"
+#include "tests/e2e/x11/e2e_harness.h"
 #include "tests/soak/qt_soak.h"
 
 namespace {
@@ -26,6 +26,7 @@ using e2e::WaitFor;
 using soak::Action;
 using soak::Kind;
 using soak::Target;
+using wayland::OnScreenKeyboard;
 using wayland::Screen;
 using wayland::Xdotool;
 
@@ -35,17 +36,6 @@ constexpr auto kBoxTitle = u"usartcfg";
 constexpr QSize kAnchorSize(120, 20);
 
 QRgb WindowColour() { return QGuiApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF; }
-
-// weston-keyboard's keys, one face colour; their bounding box once it is up.
-std::optional<QRect> OnScreenKeyboard(const QImage& screen) {
-  constexpr QRgb kKeyFace = 0xc7cfd7;
-  QRect box;
-  for (int y = 0; y < wayland::kOutput.height(); ++y)
-    for (int x = 0; x < wayland::kOutput.width(); ++x)
-      if ((screen.pixel(x, y) & 0xFFFFFF) == kKeyFace) box |= QRect(x, y, 1, 1);
-  if (box.width() < 600 || box.height() < 150) return std::nullopt;
-  return box;
-}
 
 // What the program's windows cover: the colour Qt fills them and their
 // title bars with.

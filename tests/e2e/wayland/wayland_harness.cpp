@@ -1,4 +1,4 @@
-#include "tests/platform/qt/wayland_harness.h"
+#include "tests/e2e/wayland/wayland_harness.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,11 +11,13 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <exception>
 #include <memory>
 
-#include "tests/platform/qt/e2e_harness.h"
-#include "tests/platform/qt/scratch_home.h"
-#include "tests/platform/qt/test_setup.h"
+#include "tests/e2e/session/x_session.h"
+#include "tests/e2e/x11/e2e_harness.h"
+#include "tests/e2e/x11/scratch_home.h"
+#include "tests/e2e/x11/test_setup.h"
 
 namespace wayland {
 
@@ -91,9 +93,11 @@ class Weston : public testing::Environment {
   explicit Weston(const QString& inputMethod) : inputMethod_(inputMethod) {}
 
   void SetUp() override {
-    const QString display = setup::StartXvfb(xvfb_, u"1280x1024x24"_s);
-    if (display.isEmpty()) Fail(u"Xvfb took no display: "_s + setup::Report(xvfb_));
-    qputenv("DISPLAY", display.toLocal8Bit());
+    try {
+      x_ = std::make_unique<session::XSession>("1280x1024x24", false);
+    } catch (const std::exception& e) {
+      Fail(QString::fromStdString(e.what()));
+    }
 
     if (!runtime_.isValid()) Fail(u"no temporary folder: "_s + runtime_.errorString());
     QFile config(runtime_.filePath(u"weston.ini"_s));
@@ -108,24 +112,24 @@ class Weston : public testing::Environment {
         inputMethod_.toUtf8() + "\n");
     config.close();
     socket_ = u"usartcfg-test-%1"_s.arg(getpid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
-    weston_.setProcessEnvironment(environment);
     // The X pointer off weston's window: weston draws its own pointer where
     // it likes until the X pointer comes in from outside (PointerFollows).
     if (!Xdotool({u"mousemove"_s, QString::number(kOutsideOutput.x()),
                   QString::number(kOutsideOutput.y())}))
       Fail(u"xdotool could not move the pointer"_s);
-    StartChild(weston_, u"weston"_s,
-               {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--socket="_s + socket_,
-                u"--width=%1"_s.arg(kOutput.width()), u"--height=%1"_s.arg(kOutput.height()),
-                u"--config="_s + config.fileName()});
+    session::Child::Options options;
+    options.environment = {{"XDG_RUNTIME_DIR", runtime_.path().toStdString()}};
+    weston_ = std::make_unique<session::Child>(
+        e2e::Command(u"weston"_s, {u"--backend=x11-backend.so"_s, u"--use-pixman"_s,
+                                   u"--socket="_s + socket_, u"--width=%1"_s.arg(kOutput.width()),
+                                   u"--height=%1"_s.arg(kOutput.height()),
+                                   u"--config="_s + config.fileName()}),
+        options);
     if (!WaitFor([this] {
-          return QFile::exists(runtime_.filePath(socket_)) ||
-                 weston_.state() == QProcess::NotRunning || weston_.waitForFinished(0);
+          return QFile::exists(runtime_.filePath(socket_)) || !weston_->Running();
         }) ||
         !QFile::exists(runtime_.filePath(socket_)))
-      Fail(u"weston made no socket: "_s + setup::Report(weston_));
+      Fail(u"weston made no socket: "_s + Report());
 
     qputenv("QT_QPA_PLATFORM", "xcb");
     static int argc = 1;
@@ -133,17 +137,15 @@ class Weston : public testing::Environment {
     static char* argv[] = {name, nullptr};
     application_ = std::make_unique<QGuiApplication>(argc, argv);
     // The desktop is drawn once weston's shell has started.
-    if (!WaitFor(DesktopDrawn)) Fail(u"weston never drew its desktop: "_s + setup::Report(weston_));
-    if (!PointerFollows())
-      Fail(u"weston's pointer does not follow the X pointer: "_s + setup::Report(weston_));
+    if (!WaitFor(DesktopDrawn)) Fail(u"weston never drew its desktop: "_s + Report());
+    if (!PointerFollows()) Fail(u"weston's pointer does not follow the X pointer: "_s + Report());
   }
 
   void TearDown() override {
     application_.reset();
-    for (QProcess* process : {&weston_, &xvfb_}) {
-      process->terminate();
-      process->waitForFinished();
-    }
+    if (weston_) weston_->Stop();
+    weston_.reset();
+    x_.reset();
   }
 
   QProcessEnvironment ClientEnvironment() const {
@@ -164,9 +166,11 @@ class Weston : public testing::Environment {
     setup::Fail(what);
   }
 
+  QString Report() const { return QString::fromStdString(weston_->Report()); }
+
   const QString inputMethod_;
-  QProcess xvfb_;
-  QProcess weston_;
+  std::unique_ptr<session::XSession> x_;
+  std::unique_ptr<session::Child> weston_;
   QTemporaryDir runtime_;
   QString socket_;
   std::unique_ptr<QGuiApplication> application_;
@@ -309,6 +313,36 @@ std::optional<QRect> WaylandProgram::Shown(int minWidth) const {
     return same && now.height() > 400 && now.width() >= minWidth;
   });
   return settled ? std::optional(last) : std::nullopt;
+}
+
+std::optional<QRect> OnScreenKeyboard(const QImage& screen) {
+  constexpr QRgb kKeyFace = 0xc7cfd7;
+  QRect box;
+  for (int y = 0; y < kOutput.height(); ++y)
+    for (int x = 0; x < kOutput.width(); ++x)
+      if ((screen.pixel(x, y) & 0xFFFFFF) == kKeyFace) box |= QRect(x, y, 1, 1);
+  if (box.width() < 600 || box.height() < 150) return std::nullopt;
+  return box;
+}
+
+QPoint Key(const QRect& keyboard, int column, int row) {
+  return keyboard.topLeft() +
+         QPoint(keyboard.width() * (2 * column + 1) / 24, keyboard.height() * (2 * row + 1) / 8);
+}
+
+void ProgramTest::Start(bool protocolLog, const std::optional<QProcessEnvironment>& environment) {
+  ASSERT_TRUE(scratch_.isValid()) << scratch_.errorString().toStdString();
+  log_.reset();
+  program_.reset();
+  const QString logPath =
+      protocolLog ? scratch_.filePath(u"protocol-%1.log"_s.arg(++starts_)) : QString();
+  program_ = std::make_unique<WaylandProgram>(environment, logPath);
+  if (protocolLog) log_ = std::make_unique<ProtocolLog>(logPath);
+  const std::optional<QRect> shown = program_->Shown();
+  ASSERT_TRUE(shown) << "the window never settled on weston's desktop: "
+                     << program_->Report().toStdString();
+  window_ = *shown;
+  client_ = window_.topLeft() + kClientInWindow;
 }
 
 }  // namespace wayland

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/platform/win32/wine_harness.h"
+#include "tests/e2e/wine/wine_harness.h"
 #include "tests/soak/plan.h"
 #include "window/layout.h"
 

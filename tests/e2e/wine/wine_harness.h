@@ -13,67 +13,39 @@
 
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/e2e/session/child.h"
+#include "tests/e2e/session/clipboard.h"
+#include "tests/e2e/session/design.h"
+#include "tests/e2e/session/geometry.h"
+#include "tests/e2e/session/wait_for.h"
+#include "tests/e2e/session/x_session.h"
 
 namespace wine {
 
 // How long a step may take on a busy machine before it counts as never.
-inline constexpr int kPatience = 60000;
+inline constexpr int kPatience = session::kPatience;
 
-struct Rect {
-  int Left = 0, Top = 0, Width = 0, Height = 0;
-  bool operator==(const Rect&) const = default;
-};
-void PrintTo(const Rect& r, std::ostream* out);
-std::string Describe(const Rect& r);  // "WxH at X,Y"
-
-// Runs a program to its end with input on its standard input; its standard
-// output, or nothing when it failed or outlived the patience.
-std::optional<std::string> Tool(const std::vector<std::string>& command,
-                                const std::string& input = {});
-// The same for a step that must not fail: throws std::runtime_error naming
-// the command, how it ended and the last lines it wrote.
-std::string Checked(const std::vector<std::string>& command, const std::string& input = {});
-
-// A program run to its end: its exit status (-1 when it did not exit or
-// outlived the patience), and its standard output and error byte for byte.
-struct Ran {
-  int Status = -1;
-  std::string Out, Err;
-};
-Ran Run(const std::vector<std::string>& command);
-
-// Polls condition until it holds; false when it still does not after
-// milliseconds.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = kPatience);
-
-// The lines of text, without their ends (LF or CRLF).
-std::vector<std::string> Lines(const std::string& text);
-// The fields of a line, split at separator.
-std::vector<std::string> Fields(const std::string& line, char separator = '\t');
-
-// A program started in the background that dies with the test program.
-class Child {
- public:
-  // With readOutput, its standard output is a pipe that ReadLine reads.
-  explicit Child(const std::vector<std::string>& command, bool readOutput = false);
-  ~Child();
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  pid_t Pid() const { return pid_; }
-  bool Running();
-  std::string State();  // "still running", "ended with exit status 1"...
-  std::optional<std::string> ReadLine(int milliseconds = kPatience);
-  void Kill();
-
- private:
-  pid_t pid_ = -1;
-  int output_ = -1;
-  std::string buffered_, ended_;
-};
+using session::Checked;
+using session::Child;
+using session::ClipboardText;
+using session::Describe;
+using session::Fields;
+using session::FindWindow;
+using session::Keys;
+using session::Lines;
+using session::Point;
+using session::Ran;
+using session::Rect;
+using session::Run;
+using session::SetClipboardText;
+using session::Tool;
+using session::Type;
+using session::WaitFor;
+using session::XGeometry;
+using session::XName;
 
 // The test program's display and Wine: Xvfb with openbox, and the build's
 // Wine prefix, shared with the Windows test programs and given the tests'
@@ -135,18 +107,8 @@ int CountPixels(const Rect& onScreen,
 bool Red(int red, int green, int blue);
 bool Blue(int red, int green, int blue);
 
-// The clipboard as X clients see it; nothing when no client owns it.
-std::optional<std::string> ClipboardText();
-// Puts text on the clipboard from another client (xclip) and waits until
-// it reads back.
-bool SetClipboardText(const std::string& text);
-
-// Keys to the focused window, one after the other ("ctrl+a", "Return").
-void Keys(const std::vector<std::string>& keys);
-// Types text into the focused window, a key every delay milliseconds.
-void Type(const std::string& text, int delay = 60);
 // Moves the pointer to a point of the screen.
-void MoveMouse(int x, int y);
+inline void MoveMouse(int x, int y) { session::MoveMouse({x, y}); }
 // Moves the pointer to a point of the screen and clicks button there
 // (1 left, 3 right) count times; never as the second half of a double
 // click with the last click.
@@ -159,11 +121,6 @@ struct Focus {
 };
 std::optional<Focus> Focused();
 
-// The X window of a visible window whose name matches regex; empty if none.
-std::string FindWindow(const std::string& nameRegex);
-// An X window's geometry on the screen and its name (_NET_WM_NAME).
-std::optional<Rect> XGeometry(const std::string& window);
-std::string XName(const std::string& window);
 
 // usartcfg.exe of the build, started under Wine, its window shown.
 class Program {
@@ -193,12 +150,14 @@ class Program {
   // the main one), else the window is active. Throws std::runtime_error
   // when a left click has no effect.
   void ClickAt(int x, int y, int button = 1, int count = 1) const;
+  void ClickAt(Point at, int button = 1, int count = 1) const { ClickAt(at.X, at.Y, button, count); }
   // Whether Wine shows the error box (a #32770 dialog captioned "usartcfg").
   static std::optional<Win32Window> ErrorBox();
   // Clicks a text control at a point of the client area, selects its whole
   // text and copies it, as a user does; waits for the copy to replace what
   // was on the clipboard. Nothing when no copy came.
   std::optional<std::string> CopyTextAt(int x, int y) const;
+  std::optional<std::string> CopyTextAt(Point at) const { return CopyTextAt(at.X, at.Y); }
 
  private:
   Child process_;

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#include "tests/platform/qt/e2e_harness.h"
-#include "tests/platform/qt/test_setup.h"
+#include "tests/e2e/x11/e2e_harness.h"
+#include "tests/e2e/x11/test_setup.h"
 #include "tests/soak/qt_soak.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "tests/platform/win32/wine_harness.h"
+#include "tests/e2e/wine/wine_harness.h"
 
 namespace {
 

@@ -19,10 +19,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
+#include "tests/e2e/session/child.h"
+#include "tests/e2e/session/design.h"
 #include "tests/platform/qt/print_text.h"
 #include "window/layout.h"
 
@@ -31,15 +34,30 @@ namespace e2e {
 // How long a step may take on a busy machine before it counts as never.
 inline constexpr int kPatience = 30000;
 
-// Positions in the window's client area, in the one-USART layout.
-inline constexpr QPoint kMcuText(kOneUsartLayout.McuPanelLeft + 16 + 20, 8 + 40 + 10);
-inline constexpr QPoint kCrystalArrow(kOneUsartLayout.McuPanelLeft + 112 + 89 - 8, 8 + 40 + 10);
-inline constexpr QPoint kCrystalText(kOneUsartLayout.McuPanelLeft + 112 + 20, 8 + 40 + 10);
-inline constexpr QPoint kPane(kOneUsartLayout.PaneLeft + 40, 96 + 40);
-inline constexpr QPoint kPreviewButton(kOneUsartLayout.PreviewLeft + 36, 384 + 12);
+inline QPoint At(session::Point p) { return {p.X, p.Y}; }
+inline QRect At(const session::Rect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
+
+// Where to click in the window's client area, from the design (see
+// tests/e2e/session/design.h); the one-USART layout unless told.
+inline QPoint McuText() { return At(design::Text(design::Of().Mcu)); }
+inline QPoint CrystalText() { return At(design::Text(design::Of().Crystal)); }
+inline QPoint CrystalArrow() { return At(design::Arrow(design::Of().Crystal)); }
+inline QPoint Pane() { return At(design::Inside(design::Of().Pane)); }
+inline QPoint PreviewButton() { return At(design::Middle(design::Of().PreviewButton)); }
+inline QRect BaudBox(int channel = 0, McuFamily family = McuFamily::OneUsart) {
+  return At(design::Of(family).Uarts[channel].Baud);
+}
+inline QPoint BaudText(int channel = 0, McuFamily family = McuFamily::OneUsart) {
+  return At(design::Text(design::Of(family).Uarts[channel].Baud));
+}
+inline QPoint DoubleSpeedTick(int channel = 0) {
+  return At(design::Tick(design::Of().Uarts[channel].DoubleSpeed));
+}
 
 // Starts a child process that dies with the test program, however that ends.
 void StartChild(QProcess& process, const QString& program, const QStringList& arguments);
+// A command for session::Child.
+session::Command Command(const QString& program, const QStringList& arguments = {});
 
 // Runs an X tool to its end; gives its output, or nothing when it failed.
 std::optional<QString> Tool(const QString& program, const QStringList& arguments);
@@ -92,10 +110,9 @@ class WindowManager {
   // Starts openbox as a child of the test program (it dies with it) and waits
   // until it manages the display.
   bool Start();
-  ~WindowManager();
 
  private:
-  QProcess process_;
+  std::unique_ptr<session::Child> process_;
 };
 
 // The built program, started on the test's display.

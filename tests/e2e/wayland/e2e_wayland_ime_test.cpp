@@ -9,14 +9,13 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <tuple>
 
-#include "tests/platform/qt/e2e_harness.h"
-#include "tests/platform/qt/wayland_harness.h"
+#include "tests/e2e/wayland/wayland_harness.h"
+#include "tests/e2e/x11/e2e_harness.h"
 
 namespace {
 
@@ -24,34 +23,10 @@ using namespace Qt::StringLiterals;
 using e2e::WaitFor;
 using namespace wayland;
 
-// UART0's panel sits at 8,8; in it the baud box's edit at 16,72 (81x21) and
-// the 倍速U2X check box at 16,152.
-constexpr QPoint kBaudText(8 + 16 + 12, 8 + 72 + 10);
-constexpr QPoint kDoubleSpeedBox(8 + 16 + 8, 8 + 152 + 12);
-
-// weston-keyboard's keys: 12 columns and 4 rows of one face colour, always
-// the same layout; their bounding box once it is on screen.
-constexpr QRgb kKeyFace = 0xc7cfd7;
-std::optional<QRect> OnScreenKeyboard() {
-  const QImage screen = Screen();
-  QRect box;
-  for (int y = 0; y < kOutput.height(); ++y)
-    for (int x = 0; x < kOutput.width(); ++x)
-      if ((screen.pixel(x, y) & 0xFFFFFF) == kKeyFace) box |= QRect(x, y, 1, 1);
-  if (box.width() < 600 || box.height() < 150) return std::nullopt;
-  return box;
-}
-
-// The middle of a key: "i" is column 7 of row 0, "f" column 4 of row 1.
-QPoint Key(const QRect& keyboard, int column, int row) {
-  return keyboard.topLeft() +
-         QPoint(keyboard.width() * (2 * column + 1) / 24, keyboard.height() * (2 * row + 1) / 8);
-}
-
 // Whether the preview pane shows text: an empty one is white but for a caret.
 bool PaneHasText(QPoint client) {
-  const QImage pane = Screen().copy(
-      QRect(client + QPoint(kOneUsartLayout.PaneLeft + 2, 98), QSize(217 - 20, 281 - 20)));
+  const QImage pane =
+      Screen().copy(e2e::At(design::Of().Pane).translated(client).adjusted(2, 2, -18, -18));
   int dark = 0;
   for (int y = 0; y < pane.height(); ++y)
     for (int x = 0; x < pane.width(); ++x) dark += qGray(pane.pixel(x, y)) < 128;
@@ -66,15 +41,15 @@ qint64 ResidentKiB(qint64 pid) {
   return QRegularExpression(uR"(VmRSS:\s*(\d+))"_s).match(text).captured(1).toLongLong();
 }
 
-TEST(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProgramGoesOn) {
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
-  const QString logPath = scratch.filePath(u"protocol.log"_s);
-  WaylandProgram program(std::nullopt, logPath);
-  ProtocolLog log(logPath);
-  const std::optional<QRect> window = program.Shown();
-  ASSERT_TRUE(window) << "the window never settled on weston's desktop";
-  const QPoint client = window->topLeft() + kClientInWindow;
+using WaylandInputMethod = ProgramTest;
+
+TEST_F(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProgramGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ProtocolLog& log = *log_;
+  WaylandProgram& program = *program_;
+  const QRect* window = &window_;
+  const QPoint client = client_;
+  const QPoint kBaudText = e2e::BaudText(), kDoubleSpeedBox = e2e::DoubleSpeedTick();
 
   // The first click gives the box the focus, and the input method its text;
   // the second, away from the first so that it is no double click, asks
@@ -126,7 +101,7 @@ TEST(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProg
 
   // A box shown after this one would be modal and keep the click from the
   // button.
-  ClickAt(client + e2e::kPreviewButton);
+  ClickAt(client + e2e::PreviewButton());
   EXPECT_TRUE(WaitFor([&] { return PaneHasText(client); })) << "the preview never came";
   log.Update();
   EXPECT_EQ(log.BoxesMade(), 1);
@@ -137,20 +112,17 @@ TEST(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProg
 // The focus leaves the window while the keyboard holds a letter for the
 // crystal box: Qt commits it, and the failure's box must not run inside that
 // commit, where Qt goes on with a focus widget that has gone.
-TEST(WaylandInputMethod, TextCommittedAsTheWindowIsMinimisedGetsItsBoxAndTheProgramLives) {
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
-  const QString logPath = scratch.filePath(u"protocol.log"_s);
-  WaylandProgram program(std::nullopt, logPath);
-  ProtocolLog log(logPath);
-  const std::optional<QRect> window = program.Shown();
-  ASSERT_TRUE(window) << "the window never settled on weston's desktop";
-  const QPoint client = window->topLeft() + kClientInWindow;
+TEST_F(WaylandInputMethod, TextCommittedAsTheWindowIsMinimisedGetsItsBoxAndTheProgramLives) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ProtocolLog& log = *log_;
+  WaylandProgram& program = *program_;
+  const QRect* window = &window_;
+  const QPoint client = client_;
 
-  ClickAt(client + e2e::kCrystalText);
+  ClickAt(client + e2e::CrystalText());
   ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return !l.SurroundingText().isEmpty(); }))
       << "the crystal box never took the focus";
-  ClickAt(client + e2e::kCrystalText + QPoint(20, 0));
+  ClickAt(client + e2e::CrystalText() + QPoint(20, 0));
   std::optional<QRect> keyboard;
   ASSERT_TRUE(WaitFor([&] { return (keyboard = OnScreenKeyboard()).has_value(); }))
       << "the on-screen keyboard never came";

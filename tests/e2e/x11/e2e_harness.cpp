@@ -1,26 +1,28 @@
-#include "tests/platform/qt/e2e_harness.h"
+#include "tests/e2e/x11/e2e_harness.h"
 
 #include <sys/prctl.h>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QRegularExpression>
-#include <QThread>
 #include <csignal>
 
-#include "tests/platform/qt/test_setup.h"
+#include "tests/e2e/session/clipboard.h"
+#include "tests/e2e/session/x_session.h"
+#include "tests/e2e/x11/test_setup.h"
 
 using namespace Qt::StringLiterals;
 
 namespace e2e {
 
+session::Command Command(const QString& program, const QStringList& arguments) {
+  session::Command command{program.toStdString()};
+  for (const QString& argument : arguments) command.push_back(argument.toStdString());
+  return command;
+}
+
 std::optional<QString> Tool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(kPatience) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0)
-    return std::nullopt;
-  return QString::fromUtf8(process.readAllStandardOutput());
+  const std::optional<std::string> output = session::Tool(Command(program, arguments));
+  if (!output) return std::nullopt;
+  return QString::fromStdString(*output);
 }
 
 void StartChild(QProcess& process, const QString& program, const QStringList& arguments) {
@@ -29,61 +31,32 @@ void StartChild(QProcess& process, const QString& program, const QStringList& ar
 }
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!deadline.hasExpired()) {
-    if (condition()) return true;
-    QThread::msleep(50);
-  }
-  return condition();
+  return session::WaitFor(condition, milliseconds);
 }
 
 QPoint SingleClickPoint(QPoint wanted) {
-  // Qt's own defaults: neither X11 under openbox nor weston sets others.
-  constexpr int kDistance = 5;
-  constexpr int kInterval = 400;
-  static QElapsedTimer sinceLast;
-  static QPoint last;
-  QPoint at = wanted;
-  // Twice the interval: the clock starts before xdotool sends the click.
-  if (sinceLast.isValid() && sinceLast.elapsed() < 2 * kInterval &&
-      (at - last).manhattanLength() <= 2 * kDistance)
-    at += QPoint(2 * kDistance + 1, 0);
-  last = at;
-  sinceLast.start();
-  return at;
+  // Qt's own defaults, a 5 px distance and 400 ms: neither X11 under
+  // openbox nor weston sets others.
+  return At(session::SingleClickPoint({wanted.x(), wanted.y()}, {400, 10, 10}));
 }
 
 int Field(const QString& text, const QString& name) {
-  const QRegularExpression pattern(QRegularExpression::escape(name) + uR"(:\s*(-?\d+))"_s);
-  return pattern.match(text).captured(1).toInt();
+  return session::Field(text.toStdString(), name.toStdString());
 }
 
-QRect Desktop() {
-  const QString root = Tool(u"xwininfo"_s, {u"-root"_s}).value_or(QString());
-  return QRect(0, 0, Field(root, u"Width"_s), Field(root, u"Height"_s));
-}
+QRect Desktop() { return At(session::Desktop()); }
 
 QPoint CentredCorner(const QRect& desktop, const QSize& outer) {
   return {(desktop.width() - outer.width()) / 2, (desktop.height() - outer.height()) / 2};
 }
 
 std::optional<QString> ClipboardText() {
-  return Tool(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
+  const std::optional<std::string> text = session::ClipboardText();
+  if (!text) return std::nullopt;
+  return QString::fromStdString(*text);
 }
 
-bool SetClipboardText(const QString& text) {
-  // xclip serves the text from a child of its own until another client
-  // takes the clipboard; the command itself ends at once.
-  QProcess xclip;
-  xclip.setStandardOutputFile(QProcess::nullDevice());
-  xclip.setStandardErrorFile(QProcess::nullDevice());
-  xclip.start(u"xclip"_s, {u"-i"_s, u"-selection"_s, u"clipboard"_s});
-  if (!xclip.waitForStarted()) return false;
-  xclip.write(text.toUtf8());
-  xclip.closeWriteChannel();
-  if (!xclip.waitForFinished(kPatience) || xclip.exitCode() != 0) return false;
-  return WaitFor([&] { return ClipboardText() == text; });
-}
+bool SetClipboardText(const QString& text) { return session::SetClipboardText(text.toStdString()); }
 
 void PrintTo(const Geometry& g, std::ostream* out) {
   const QRect o = g.Outer();
@@ -92,40 +65,19 @@ void PrintTo(const Geometry& g, std::ostream* out) {
        << g.frame.bottom();
 }
 
-bool WindowManager::Running() {
-  // "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x200001"; the property
-  // outlives a window manager that was killed, its window does not.
-  const std::optional<QString> check =
-      Tool(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
-  if (!check || !check->contains(u"window id # "_s)) return false;
-  const QString id = check->section(u"# "_s, 1).trimmed();
-  return Tool(u"xwininfo"_s, {u"-id"_s, id}).has_value();
-}
+bool WindowManager::Running() { return session::WindowManagerRunning(); }
 
-bool WindowManager::Stop() {
-  // Asked again while it stays: a request that came before openbox was
-  // listening for it is lost.
-  return WaitFor([] {
-    if (!Running()) return true;
-    Tool(u"openbox"_s, {u"--exit"_s});
-    return false;
-  });
-}
+bool WindowManager::Stop() { return session::StopWindowManager(); }
 
 bool WindowManager::Start() {
-  StartChild(process_, u"openbox"_s, {});
-  return process_.waitForStarted() && WaitFor(&WindowManager::Running);
-}
-
-WindowManager::~WindowManager() {
-  process_.terminate();
-  process_.waitForFinished();
+  process_ = std::make_unique<session::Child>(session::Command{"openbox"});
+  return WaitFor(&WindowManager::Running);
 }
 
 Program::Program(const QProcessEnvironment& environment, const QString& errorFile) {
   process_.setProcessEnvironment(environment);
   if (!errorFile.isEmpty()) process_.setStandardErrorFile(errorFile);
-  process_.start(QStringLiteral(USARTCFG_PROGRAM), {});
+  StartChild(process_, QStringLiteral(USARTCFG_PROGRAM), {});
 }
 
 Program::~Program() {
@@ -222,7 +174,7 @@ QString Program::PaneText() const {
   // A marker no pane holds, so that the copy is seen to replace it.
   const QString before = u"on the clipboard before the copy"_s;
   if (!SetClipboardText(before)) return QString();
-  ClickAt(kPane);
+  ClickAt(e2e::Pane());
   Keys({u"ctrl+a"_s, u"ctrl+c"_s});
   std::optional<QString> now;
   WaitFor([&] {

@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/platform/win32/expected.h"
-#include "tests/platform/win32/places.h"
-#include "tests/platform/win32/wine_harness.h"
+#include "tests/e2e/wine/expected.h"
+#include "tests/e2e/wine/wine_harness.h"
 #include "window/layout.h"
 
 namespace {
@@ -20,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 // Types "ATMega128" into the MCU box, key by key as a user does; the window
 // takes the two-USART layout.
 Win32Window PickAtmega128(const Program& program) {
-  const Point mcu = McuText(kOneUsartLayout);
+  const Point mcu = design::Text(design::Of().Mcu);
   program.ClickAt(mcu.X, mcu.Y);
   Keys({"ctrl+a"});
   Type("ATMega128");
@@ -100,14 +99,14 @@ TEST(WineWindow, Atmega128BothUsartsPreviewIsTheLinuxProgramsText) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
   PickAtmega128(program);
-  const Point preview = PreviewButton(kTwoUsartLayout);
+  const Point preview = design::Middle(design::Of(McuFamily::TwoUsart).PreviewButton);
   program.ClickAt(preview.X, preview.Y);
 
-  const Point pane = Pane(kTwoUsartLayout);
+  const Point pane = design::Inside(design::Of(McuFamily::TwoUsart).Pane);
   const std::optional<std::string> text = program.CopyTextAt(pane.X, pane.Y);
   ASSERT_TRUE(text);
   EXPECT_EQ(Lines(*text), expected.Pane);
-  const Point ubrr0 = Ubrr0(), ubrr1 = Ubrr1(kTwoUsartLayout);
+  const Point ubrr0 = design::Text(design::Of().Uarts[0].Ubrr), ubrr1 = design::Text(design::Of(McuFamily::TwoUsart).Uarts[1].Ubrr);
   EXPECT_EQ(program.CopyTextAt(ubrr0.X, ubrr0.Y), expected.Ubrr0);
   EXPECT_EQ(program.CopyTextAt(ubrr1.X, ubrr1.Y), expected.Ubrr1);
   EXPECT_FALSE(Program::ErrorBox());
@@ -118,10 +117,10 @@ TEST(WineWindow, AvrGccCopyFromThePanesMenuAndItsKeysIsTheLinuxCopy) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
   PickAtmega128(program);
-  const Point preview = PreviewButton(kTwoUsartLayout);
+  const Point preview = design::Middle(design::Of(McuFamily::TwoUsart).PreviewButton);
   program.ClickAt(preview.X, preview.Y);
 
-  const Point pane = Pane(kTwoUsartLayout);
+  const Point pane = design::Inside(design::Of(McuFamily::TwoUsart).Pane);
   for (const bool fromMenu : {true, false}) {
     SCOPED_TRACE(fromMenu ? "menu" : "Ctrl+Shift+C");
     const std::string before = "on the clipboard before the copy";
@@ -149,7 +148,7 @@ TEST(WineWindow, AvrGccCopyFromThePanesMenuAndItsKeysIsTheLinuxCopy) {
 // item, ours: none while it is greyed. (Wine keeps a menu's items in the
 // program's own process, out of another's reach.)
 int BlackInTheLastItemOfThePanesMenu(const Program& program) {
-  const Point pane = Pane(kOneUsartLayout);
+  const Point pane = design::Inside(design::Of().Pane);
   program.ClickAt(pane.X, pane.Y, 3);
   std::vector<Win32Window> menus;
   if (!WaitFor([&] { return !(menus = Probe("#32768")).empty(); })) return -1;
@@ -168,7 +167,7 @@ TEST(WineWindow, ThePanesCopyForAvrGccIsGreyedUntilAPreview) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
   EXPECT_EQ(BlackInTheLastItemOfThePanesMenu(program), 0);
-  const Point preview = PreviewButton(kOneUsartLayout);
+  const Point preview = design::Middle(design::Of().PreviewButton);
   program.ClickAt(preview.X, preview.Y);
   EXPECT_GT(BlackInTheLastItemOfThePanesMenu(program), 20);
 }
@@ -176,13 +175,13 @@ TEST(WineWindow, ThePanesCopyForAvrGccIsGreyedUntilAPreview) {
 TEST(WineWindow, TypingCompletesInAnyCaseAndDeletingNever) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Point mcu = McuText(kOneUsartLayout);
+  const Point mcu = design::Text(design::Of().Mcu);
   program.ClickAt(mcu.X, mcu.Y);
   Keys({"ctrl+a"});
   Type("atmega3");
   EXPECT_EQ(program.CopyTextAt(mcu.X, mcu.Y), "ATMega32");
   // "1" completes to "1200", its "200" selected: Backspace deletes that.
-  const Point baud = Baud0Text();
+  const Point baud = design::Text(design::Of().Uarts[0].Baud);
   program.ClickAt(baud.X, baud.Y);
   Keys({"ctrl+a"});
   Type("1");
@@ -196,7 +195,7 @@ TEST(WineWindow, CrystalAbcShowsTheErrorBoxAndTheWindowGoesOn) {
   ASSERT_TRUE(program.Shown());
   // Pasted, so that the box's one change is the whole text.
   ASSERT_TRUE(SetClipboardText("abc"));
-  const Point crystal = CrystalText(kOneUsartLayout);
+  const Point crystal = design::Text(design::Of().Crystal);
   program.ClickAt(crystal.X, crystal.Y);
   Keys({"ctrl+a", "ctrl+v"});
   std::optional<Win32Window> box;
@@ -211,9 +210,9 @@ TEST(WineWindow, CrystalAbcShowsTheErrorBoxAndTheWindowGoesOn) {
   program.ClickAt(crystal.X, crystal.Y);
   Keys({"ctrl+a"});
   Type("8");  // completes to 8.0000
-  const Point preview = PreviewButton(kOneUsartLayout);
+  const Point preview = design::Middle(design::Of().PreviewButton);
   program.ClickAt(preview.X, preview.Y);
-  const Point pane = Pane(kOneUsartLayout);
+  const Point pane = design::Inside(design::Of().Pane);
   const std::optional<std::string> text = program.CopyTextAt(pane.X, pane.Y);
   ASSERT_TRUE(text);
   EXPECT_EQ(Lines(*text), CrystalAfterAbcPreview());

@@ -3,19 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/win32/expected.h"
-#include "tests/platform/win32/places.h"
-#include "tests/platform/win32/wine_harness.h"
+#include "tests/e2e/wine/expected.h"
+#include "tests/e2e/wine/wine_harness.h"
 #include "window/layout.h"
 
 namespace {
 
 using namespace wine;
 
-// In the client area, one-USART layout, design pixels.
-const Rect kBaud0Box{8 + 16, 8 + 72, 81, 21};
-const Rect kSiteLink{kOneUsartLayout.SiteLinkLeft, 392, 105, 17};
-const Rect kPreviewButton{kOneUsartLayout.PreviewLeft, 384, 73, 25};
 
 TEST(WineLook, TheWindowCarriesTheIconBigAndSmall) {
   Program program(USARTCFG_PROGRAM);
@@ -32,10 +27,10 @@ TEST(WineLook, TheWindowCarriesTheIconBigAndSmall) {
 TEST(WineLook, ABaudBeyondTheRegisterIsRedInItsBox) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Rect box = program.OnScreen(kBaud0Box);
+  const Rect box = program.OnScreen(design::Of().Uarts[0].Baud);
   EXPECT_EQ(CountPixels(box, Red), 0);
   // 100 baud from 7.3728 MHz needs UBRR 4607, beyond the register's 12 bits.
-  const Point baud = Baud0Text();
+  const Point baud = design::Text(design::Of().Uarts[0].Baud);
   program.ClickAt(baud.X, baud.Y);
   Keys({"ctrl+a"});
   Type("100");
@@ -48,7 +43,7 @@ TEST(WineLook, ABaudBeyondTheRegisterIsRedInItsBox) {
 TEST(WineLook, TheSiteLinkTurnsBlueUnderThePointerAndBlackAfter) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Rect link = program.OnScreen(kSiteLink);
+  const Rect link = program.OnScreen(design::Of().SiteLink);
   EXPECT_EQ(CountPixels(link, Blue), 0);
   MoveMouse(link.Left + 20, link.Top + 8);
   EXPECT_TRUE(WaitFor([&] { return CountPixels(link, Blue) > 0; }));
@@ -63,7 +58,7 @@ bool CaptionBlue(int red, int green, int blue) { return blue >= 200 && red <= 40
 TEST(WineLook, ThePreviewButtonsCaptionIsBlueWhileTheMouseHoldsIt) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Rect button = program.OnScreen(kPreviewButton);
+  const Rect button = program.OnScreen(design::Of().PreviewButton);
   EXPECT_EQ(CountPixels(button, CaptionBlue), 0);
   MoveMouse(button.Left + button.Width / 2, button.Top + button.Height / 2);
   Tool({"xdotool", "mousedown", "1"});
@@ -71,7 +66,7 @@ TEST(WineLook, ThePreviewButtonsCaptionIsBlueWhileTheMouseHoldsIt) {
   Tool({"xdotool", "mouseup", "1"});
   EXPECT_TRUE(WaitFor([&] { return CountPixels(button, CaptionBlue) == 0; }));
   // The release clicked it: the pane holds the preview.
-  const Point pane = Pane(kOneUsartLayout);
+  const Point pane = design::Inside(design::Of().Pane);
   const std::optional<std::string> text = program.CopyTextAt(pane.X, pane.Y);
   ASSERT_TRUE(text);
   EXPECT_EQ(Lines(*text).size(), 21u) << *text;
@@ -80,7 +75,7 @@ TEST(WineLook, ThePreviewButtonsCaptionIsBlueWhileTheMouseHoldsIt) {
 TEST(WineLook, TabFromThePaneReachesThePreviewButtonAndReturnPressesIt) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Point pane = Pane(kOneUsartLayout);
+  const Point pane = design::Inside(design::Of().Pane);
   program.ClickAt(pane.X, pane.Y);
   Keys({"Tab", "Return"});  // the button follows the pane in tab order
   const std::optional<std::string> text = program.CopyTextAt(pane.X, pane.Y);
@@ -95,7 +90,7 @@ TEST(WineLook, TabFromThePaneReachesThePreviewButtonAndReturnPressesIt) {
 TEST(WineLook, OnlyTheFocusedBoxShowsASelection) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Point mcu = McuText(kOneUsartLayout), crystal = CrystalText(kOneUsartLayout);
+  const Point mcu = design::Text(design::Of().Mcu), crystal = design::Text(design::Of().Crystal);
   // The selection's fill, Wine's highlight colour, inside a box's text.
   const auto selected = [&](const Point& at) {
     return CountPixels(
@@ -124,7 +119,7 @@ TEST(WineLook, AtOneAndAHalfTimesTheDpiTheDesignScales) {
   EXPECT_EQ(first.Outer.Width, 686) << testing::PrintToString(first.Outer);  // 457 x 1.5
   EXPECT_EQ(first.Client.Height, 632);                                       // 421 x 1.5
   // The MCU box where the design puts it, at the scale.
-  const Point mcu = McuText(kOneUsartLayout);
+  const Point mcu = design::Text(design::Of().Mcu);
   program.ClickAt(mcu.X, mcu.Y);
   Keys({"ctrl+a"});
   Type("ATMega128");
@@ -139,11 +134,11 @@ TEST(WineLook, ACommaDecimalSymbolInTheRegionalSettingsShowsInTheListsAndThePrev
   ASSERT_TRUE(prefix.Made());
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const Point crystal = CrystalText(kOneUsartLayout);
+  const Point crystal = design::Text(design::Of().Crystal);
   EXPECT_EQ(program.CopyTextAt(crystal.X, crystal.Y), "7,3728");
-  const Point preview = PreviewButton(kOneUsartLayout);
+  const Point preview = design::Middle(design::Of().PreviewButton);
   program.ClickAt(preview.X, preview.Y);
-  const Point pane = Pane(kOneUsartLayout);
+  const Point pane = design::Inside(design::Of().Pane);
   const std::optional<std::string> text = program.CopyTextAt(pane.X, pane.Y);
   ASSERT_TRUE(text);
   ShownForm shown(NumberFormat{","});

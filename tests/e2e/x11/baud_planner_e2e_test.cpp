@@ -9,7 +9,7 @@
 #include <QScreen>
 
 #include "settings/item_lists.h"
-#include "tests/platform/qt/e2e_harness.h"
+#include "tests/e2e/x11/e2e_harness.h"
 #include "tests/settings/golden_rows.h"
 
 using namespace Qt::StringLiterals;
@@ -17,10 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using namespace e2e;
-
-// UART0's baud box in the client area: the panel at (8, 8), the box at
-// (16, 72) in it.
-const QRect kBaudBox(8 + 16, 8 + 72, 81, 21);
 
 // Pixels of the glyphs in the verdict's red (not dark orange, not black).
 int RedPixels(const QRect& onScreen) {
@@ -66,11 +62,11 @@ QString PlannerWindow(int channel = 0) {
 TEST(EndToEndPlanner, RightClickOpensItAndADoubleClickOnARowAppliesIt) {
   Program program;
   ASSERT_TRUE(program.Framed());
-  const QRect box = kBaudBox.translated(program.Settled().client.topLeft());
+  const QRect box = BaudBox().translated(program.Settled().client.topLeft());
 
   // 100 baud from 7.3728 MHz needs UBRR 4607, beyond the register: red. The
   // typed rate is no item, so the planner lists it last, below every item.
-  program.ClickAt(kBaudBox.center());
+  program.ClickAt(BaudBox().center());
   Program::Keys({u"ctrl+a"_s, u"1"_s, u"0"_s, u"0"_s});
   ASSERT_TRUE(WaitFor([&] { return RedPixels(box) > 0; }));
 
@@ -95,7 +91,7 @@ TEST(EndToEndPlanner, RightClickOpensItAndADoubleClickOnARowAppliesIt) {
   // Escape closes the planner; the box's text, copied as a user copies it.
   Program::Keys({u"Escape"_s});
   ASSERT_TRUE(WaitFor([&] { return !program.PopupShown(); }));
-  program.ClickAt(kBaudBox.center());
+  program.ClickAt(BaudBox().center());
   const QString marker = u"before the copy"_s;
   ASSERT_TRUE(SetClipboardText(marker));
   Program::Keys({u"ctrl+a"_s, u"ctrl+c"_s});
@@ -134,9 +130,9 @@ TEST(EndToEndPlanner, TheMenuKeyOpensItBesideTheWindowAndReturnAppliesTheNextRat
   // At 16 MHz the next rate after 9600, 14400, is better at double speed.
   const golden::PlannerRow& next = golden::At16MHz("14400");
   ASSERT_EQ(next.better, golden::U2X);
-  program.ClickAt(kCrystalText);
+  program.ClickAt(CrystalText());
   Program::Keys({u"ctrl+a"_s, u"1"_s, u"6"_s});
-  program.ClickAt(kBaudBox.center());
+  program.ClickAt(BaudBox().center());
   Program::Keys({u"Menu"_s});
   ASSERT_TRUE(WaitFor([&] { return program.PopupShown(); }));
   Program::Keys({u"Up"_s, u"Return"_s});  // the menu's last item, "波特率表…"
@@ -160,7 +156,7 @@ TEST(EndToEndPlanner, TheMenuKeyOpensItBesideTheWindowAndReturnAppliesTheNextRat
   Program::Keys({u"Down"_s, u"Return"_s});
   Program::Keys({u"Escape"_s});
   ASSERT_TRUE(WaitFor([&] { return !program.PopupShown(); }));
-  program.ClickAt(kPreviewButton);
+  program.ClickAt(PreviewButton());
   const QString pane = program.PaneText();
   EXPECT_TRUE(pane.contains(u"UBRRL  =  0x"_s + HexByte(next.fast.ubrr & 0xFF)))
       << pane.toStdString();
@@ -172,7 +168,7 @@ TEST(EndToEndPlanner, TheMenuKeyOpensItBesideTheWindowAndReturnAppliesTheNextRat
 TEST(EndToEndPlanner, TheTwoChannelsPlannersOpenApart) {
   Program program;
   ASSERT_TRUE(program.Framed());
-  program.ClickAt(kMcuText);
+  program.ClickAt(McuText());
   Program::Keys({u"Down"_s, u"Down"_s});  // ATMega64, two USARTs
   const QRect main = program.SettledAtWidth(kTwoUsartLayout.OuterWidth).Outer();
   ASSERT_EQ(main.width(), kTwoUsartLayout.OuterWidth);
@@ -180,8 +176,7 @@ TEST(EndToEndPlanner, TheTwoChannelsPlannersOpenApart) {
   std::optional<QRect> planners[2];
   for (int channel : {0, 1}) {
     SCOPED_TRACE(channel);
-    const QPoint panel(channel == 0 ? 8 : kTwoUsartLayout.Uart1PanelLeft, 8);
-    program.ClickAt(panel + kBaudBox.center() - QPoint(8, 8));
+    program.ClickAt(BaudBox(channel, McuFamily::TwoUsart).center());
     Program::Keys({u"Menu"_s});
     ASSERT_TRUE(WaitFor([&] { return program.PopupShown(); }));
     Program::Keys({u"Up"_s, u"Return"_s});  // "波特率表…"

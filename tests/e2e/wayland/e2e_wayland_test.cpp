@@ -7,13 +7,12 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegion>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "tests/platform/qt/e2e_harness.h"
-#include "tests/platform/qt/wayland_harness.h"
+#include "tests/e2e/wayland/wayland_harness.h"
+#include "tests/e2e/x11/e2e_harness.h"
 #include "window/layout.h"
 
 namespace {
@@ -62,10 +61,11 @@ QImage SettledScreen() {
   return last;
 }
 
-TEST(Wayland, TitleBarShowsEachTitleAndTheMaximiseButtonLeavesTheWindowAsItWas) {
-  WaylandProgram program;
-  const std::optional<QRect> window = program.Shown();
-  ASSERT_TRUE(window) << "the window never settled on weston's desktop";
+using Wayland = ProgramTest;
+
+TEST_F(Wayland, TitleBarShowsEachTitleAndTheMaximiseButtonLeavesTheWindowAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  const QRect* window = &window_;
   EXPECT_EQ(window->height(), 421 + kTitleBarHeight + 3);
 
   // The pane's blinking caret repaints the window, and with it the title
@@ -82,29 +82,27 @@ TEST(Wayland, TitleBarShowsEachTitleAndTheMaximiseButtonLeavesTheWindowAsItWas) 
   ClickAt(window->topLeft() + QPoint(window->width() / 2, kTitleBarHeight / 2), 2);
 
   // Every new title commits a frame: two of them prove the program lives on.
-  const std::optional<QRect> after = program.Shown();
+  const std::optional<QRect> after = program_->Shown();
   EXPECT_TRUE(after && TitleShowsDifferentTexts(*after, 3));
-  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(program_->Running());
   EXPECT_EQ(after.value_or(QRect()).size(), window->size());
 }
 
 // The keys that open the planner and apply a rate on X11 work on Wayland
 // too, where the compositor places the planner. The boxes are read back
 // through AT-SPI, which a Wayland client serves as an X11 one does.
-TEST(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
+TEST_F(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
   e2e::SessionBus bus;
   ASSERT_FALSE(bus.Address().isEmpty()) << bus.Report().toStdString();
   const QProcessEnvironment environment = bus.Environment(ClientEnvironment());
-  WaylandProgram program(environment);
-  const std::optional<QRect> window = program.Shown();
-  ASSERT_TRUE(window) << "the window never settled on weston's desktop";
-  const QPoint client = window->topLeft() + kClientInWindow;
+  ASSERT_NO_FATAL_FAILURE(Start(false, environment));
+  const QPoint client = client_;
   ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
 
   // At 16 MHz the rate after 9600, 14400, is better at double speed.
-  ClickAt(client + e2e::kCrystalText);
+  ClickAt(client + e2e::CrystalText());
   ASSERT_TRUE(Xdotool({u"key"_s, u"ctrl+a"_s, u"1"_s, u"6"_s}));
-  ClickAt(client + QPoint(8 + 16 + 20, 8 + 72 + 10));  // UART0's baud box
+  ClickAt(client + e2e::BaudText());
   // The Menu key as a hand presses it: held until the menu is there. A
   // release before weston has shown the menu takes it down again.
   const QImage before = Screen();
@@ -130,25 +128,21 @@ TEST(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
     return rate && fast && rate->text == u"14400"_s && fast->states.contains(u"checked"_s);
   };
   EXPECT_TRUE(WaitFor(applied));
-  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(program_->Running());
 }
 
 // weston maximises a window on its own key whatever sizes the window takes,
 // and ends the connection of a client whose next frame has another size.
 // The main window and the error box answer with a frame of weston's size
 // and ask to go back; a click straight after draws that frame at once.
-TEST(Wayland, ACompositorsMaximiseOfAFixedSizeWindowOrTheErrorBoxEndsInTheirOwnSize) {
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
-  const QString logPath = scratch.filePath(u"protocol.log"_s);
-  WaylandProgram program(std::nullopt, logPath);
-  ProtocolLog log(logPath);
-  const std::optional<QRect> window = program.Shown();
-  ASSERT_TRUE(window) << "the window never settled on weston's desktop";
-  const QPoint client = window->topLeft() + kClientInWindow;
+TEST_F(Wayland, ACompositorsMaximiseOfAFixedSizeWindowOrTheErrorBoxEndsInTheirOwnSize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ProtocolLog& log = *log_;
+  const QRect* window = &window_;
+  const QPoint client = client_;
   ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
 
-  constexpr QPoint kDoubleSpeedBox(8 + 16 + 8, 8 + 152 + 12);
+  const QPoint kDoubleSpeedBox = e2e::DoubleSpeedTick();
   for (int round = 1; round <= 3; ++round) {
     Xdotool({u"mousemove"_s, QString::number(client.x() + kDoubleSpeedBox.x()),
              QString::number(client.y() + kDoubleSpeedBox.y())});
@@ -160,12 +154,12 @@ TEST(Wayland, ACompositorsMaximiseOfAFixedSizeWindowOrTheErrorBoxEndsInTheirOwnS
         << round << ": never back from maximised";
     ASSERT_EQ(log.Error(), QString()) << "round " << round;
   }
-  const std::optional<QRect> after = program.Shown();
+  const std::optional<QRect> after = program_->Shown();
   EXPECT_EQ(after.value_or(QRect()), *window);
 
   // The error box, which has the keyboard, maximised the same way; the
   // pointer over its button draws it anew.
-  ClickAt(client + e2e::kCrystalText);
+  ClickAt(client + e2e::CrystalText());
   ASSERT_TRUE(Xdotool({u"key"_s, u"End"_s, u"x"_s}));
   ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 1; })) << "no box";
   ASSERT_TRUE(Xdotool({u"key"_s, u"super+shift+m"_s}));
@@ -179,32 +173,30 @@ TEST(Wayland, ACompositorsMaximiseOfAFixedSizeWindowOrTheErrorBoxEndsInTheirOwnS
   EXPECT_TRUE(TitleShowsDifferentTexts(*window, 2)) << "the main window draws no more";
   log.Update();
   EXPECT_EQ(log.Error(), QString());
-  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(program_->Running());
 }
 
 // A Wayland program cannot move its window: widened in place for the
 // ATMega128's second USART, a window that stood in the output's right part
 // would reach past its edge. Tried on a start that placed it there.
-TEST(Wayland, AWindowWidenedForTwoUsartsStaysWholeOnTheOutput) {
+TEST_F(Wayland, AWindowWidenedForTwoUsartsStaysWholeOnTheOutput) {
   const int twoUsarts = kTwoUsartLayout.OuterWidth;
   for (int start = 1;; ++start) {
-    WaylandProgram program;
-    const std::optional<QRect> window = program.Shown();
-    ASSERT_TRUE(window) << "the window never settled on weston's desktop";
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    const QRect* window = &window_;
     // weston places a new window anywhere it fits whole.
     if (window->left() + twoUsarts <= kOutput.width()) {
       ASSERT_LT(start, 30) << "weston never placed the window in the output's right part";
       continue;
     }
-    const QPoint client = window->topLeft() + kClientInWindow;
     ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
-    ClickAt(client + e2e::kMcuText);
+    ClickAt(client_ + e2e::McuText());
     ASSERT_TRUE(Xdotool({u"key"_s, u"ctrl+a"_s}));
     ASSERT_TRUE(Xdotool({u"type"_s, u"ATMega128"_s}));
-    const std::optional<QRect> wide = program.Shown(twoUsarts - 20);
+    const std::optional<QRect> wide = program_->Shown(twoUsarts - 20);
     ASSERT_TRUE(wide) << "the window never stood whole on the output at the two-USART width";
     EXPECT_TRUE(QRect(QPoint(0, 0), kOutput).contains(*wide));
-    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(program_->Running());
     return;
   }
 }
@@ -213,19 +205,15 @@ TEST(Wayland, AWindowWidenedForTwoUsartsStaysWholeOnTheOutput) {
 // mapped as the main window's child would take every key typed there. And
 // weston knows nothing of a modal box: a click on the planner would raise
 // it over the box and take the keyboard from it.
-TEST(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop) {
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
+TEST_F(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop) {
   // UART0's baud box, where a typed "x" fails and whose menu opens the planner.
-  const QPoint baudText(8 + 16 + 12, 8 + 72 + 10);
+  const QPoint baudText = e2e::BaudText();
   for (int start = 1;; ++start) {
     ASSERT_LT(start, 30) << "the planner always covered the baud box, or the error box the planner";
-    const QString logPath = scratch.filePath(u"protocol-%1.log"_s.arg(start));
-    WaylandProgram program(std::nullopt, logPath);
-    ProtocolLog log(logPath);
-    const std::optional<QRect> window = program.Shown();
-    ASSERT_TRUE(window) << "the window never settled on weston's desktop";
-    const QPoint client = window->topLeft() + kClientInWindow;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ProtocolLog& log = *log_;
+    const QRect* window = &window_;
+    const QPoint client = client_;
     ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
 
     // The planner from the baud box's menu, as a hand opens it.
@@ -293,7 +281,7 @@ TEST(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop) 
       return l.Mapped(u"波特率表 - UART0"_s) == 2;
     })) << "the planner was not brought to the front";
 
-    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(program_->Running());
     return;
   }
 }

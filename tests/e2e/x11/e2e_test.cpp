@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <utility>
 
-#include "tests/platform/qt/e2e_harness.h"
+#include "tests/e2e/x11/e2e_harness.h"
 #include "tests/window/examples.h"
 
 using namespace Qt::StringLiterals;
@@ -78,7 +78,7 @@ TEST(EndToEnd, OuterWidthFromTheFirstShowAndAcrossMcuChanges) {
 
   // From ATMega16, with the arrow keys in the MCU box: each key picks the
   // next item, in the family and across it.
-  program.ClickAt(kMcuText);
+  program.ClickAt(McuText());
   const struct {
     QString key;
     const char* mcu;
@@ -136,7 +136,7 @@ TEST_F(EndToEndWithoutWindowManager, OuterWidthStaysExactWhenTheFrameComesLater)
   const Geometry framed = program.SettledAtWidth(457);
   EXPECT_EQ(framed.Outer().width(), 457) << testing::PrintToString(framed);
 
-  program.ClickAt(kMcuText);
+  program.ClickAt(McuText());
   // ATMega16 to ATMega64 and back.
   for (const auto& [key, width] : {std::pair{u"Down"_s, 457}, std::pair{u"Down"_s, 673},
                                    std::pair{u"Up"_s, 457}, std::pair{u"Up"_s, 457}}) {
@@ -149,7 +149,7 @@ TEST_F(EndToEndWithoutWindowManager, OuterWidthStaysExactWhenTheFrameComesLater)
 TEST(EndToEnd, ReturnOnTheFocusedPreviewButtonWritesThePreview) {
   Program program;
   ASSERT_TRUE(program.Framed());
-  program.ClickAt(kPane);
+  program.ClickAt(Pane());
   Program::Keys({u"Tab"_s, u"Return"_s});  // the button follows the pane in tab order
   EXPECT_EQ(program.PaneText().toStdString(), Joined(kExample1));
 }
@@ -161,11 +161,11 @@ TEST(EndToEnd, InAGermanLocaleACrystalFromTheListPreviewsWithoutError) {
   Program program(german);
   ASSERT_TRUE(program.Framed());
 
-  program.ClickAt(kCrystalArrow);  // opens the list on "7,3728"
+  program.ClickAt(CrystalArrow());  // opens the list on "7,3728"
   ASSERT_TRUE(WaitFor([&] { return program.PopupShown(); }));
   Program::Keys({u"Down"_s, u"Return"_s});  // picks "8,0000"
   ASSERT_TRUE(WaitFor([&] { return !program.PopupShown(); }));
-  program.ClickAt(kPreviewButton);
+  program.ClickAt(PreviewButton());
   // 8 MHz / 16 / 9600 - 1 = 51.08: UBRR 51, and an error only "," can
   // write so. The copy comes after the preview, so a failed preview would
   // have shown its error box by now.
@@ -176,7 +176,7 @@ TEST(EndToEnd, InAGermanLocaleACrystalFromTheListPreviewsWithoutError) {
   EXPECT_FALSE(Program::ErrorBoxShown());
 
   // The check above can see an error box: a text that is no number brings one.
-  program.ClickAt(kCrystalText);
+  program.ClickAt(CrystalText());
   Program::Keys({u"ctrl+a"_s, u"x"_s});
   EXPECT_TRUE(WaitFor(&Program::ErrorBoxShown));
   Program::Keys({u"Return"_s});

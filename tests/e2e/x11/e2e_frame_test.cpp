@@ -12,7 +12,7 @@
 #include <ostream>
 #include <vector>
 
-#include "tests/platform/qt/e2e_harness.h"
+#include "tests/e2e/x11/e2e_harness.h"
 
 // Readable rectangles in failure messages.
 inline void PrintTo(const QRect& r, std::ostream* out) {

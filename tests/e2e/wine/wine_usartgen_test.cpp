@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/win32/wine_harness.h"
+#include "tests/e2e/wine/wine_harness.h"
 
 namespace {
 

@@ -1,0 +1,20 @@
+#include "tests/e2e/session/clipboard.h"
+
+#include "tests/e2e/session/child.h"
+
+namespace session {
+
+std::optional<std::string> ClipboardText() {
+  return Tool({"xclip", "-o", "-selection", "clipboard"});
+}
+
+bool SetClipboardText(const std::string& text) {
+  // xclip serves the text from a child of its own until another client
+  // takes the clipboard; the command itself ends at once. That child keeps
+  // the output's pipe open, so the command's own end is waited for.
+  if (!Tool({"xclip", "-i", "-selection", "clipboard", "-quiet"}, text) && ClipboardText() != text)
+    return false;
+  return WaitFor([&] { return ClipboardText() == text; });
+}
+
+}  // namespace session
