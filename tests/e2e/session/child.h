@@ -43,7 +43,8 @@ std::vector<std::string> Lines(const std::string& text);
 std::vector<std::string> Fields(const std::string& line, char separator = '\t');
 // The last non-empty lines of a text, each on a line of its own after
 // prefix.
-std::string Tail(const std::string& text, std::size_t count = 8, const std::string& prefix = "\n  ");
+std::string Tail(const std::string& text, std::size_t count = 8,
+                 const std::string& prefix = "\n  ");
 
 // A program started in the background that dies with the test program.
 class Child {

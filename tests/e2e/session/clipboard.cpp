@@ -10,10 +10,9 @@ std::optional<std::string> ClipboardText() {
 
 bool SetClipboardText(const std::string& text) {
   // xclip serves the text from a child of its own until another client
-  // takes the clipboard; the command itself ends at once. That child keeps
-  // the output's pipe open, so the command's own end is waited for.
-  if (!Tool({"xclip", "-i", "-selection", "clipboard", "-quiet"}, text) && ClipboardText() != text)
-    return false;
+  // takes the clipboard; the command itself ends at once, and Run waits for
+  // that end, not for its output's pipe, which the child keeps open.
+  if (!Tool({"xclip", "-i", "-selection", "clipboard"}, text)) return false;
   return WaitFor([&] { return ClipboardText() == text; });
 }
 

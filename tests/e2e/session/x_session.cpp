@@ -18,8 +18,12 @@ XSession::XSession(const std::string& screen, bool windowManager) {
   std::mt19937 draw(std::random_device{}());
   std::optional<std::string> number;
   for (int attempt = 0; attempt < 20 && !number; ++attempt) {
-    const Command xvfb{"Xvfb",   ":" + std::to_string(std::uniform_int_distribution(1000, 29999)(draw)),
-                       "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    const Command xvfb{
+        "Xvfb",       ":" + std::to_string(std::uniform_int_distribution(1000, 29999)(draw)),
+        "-displayfd", "1",
+        "-screen",    "0",
+        screen,       "-nolisten",
+        "tcp",        "-noreset"};
     Child::Options options;
     options.readOutput = true;
     xvfb_ = std::make_unique<Child>(xvfb, options);
@@ -136,7 +140,9 @@ struct LastClick {
 };
 std::optional<LastClick> last;
 
-void Record(Point at, int button) { last = LastClick{at, button, std::chrono::steady_clock::now()}; }
+void Record(Point at, int button) {
+  last = LastClick{at, button, std::chrono::steady_clock::now()};
+}
 
 }  // namespace
 

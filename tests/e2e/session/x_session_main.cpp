@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     }
   }
   if (first >= argc) {
-    std::fprintf(stderr, "usage: x-session [--screen WxHxD] [--no-window-manager] COMMAND [ARG]...\n");
+    std::fprintf(stderr,
+                 "usage: x-session [--screen WxHxD] [--no-window-manager] COMMAND [ARG]...\n");
     return 2;
   }
   try {

@@ -120,14 +120,13 @@ class Weston : public testing::Environment {
     session::Child::Options options;
     options.environment = {{"XDG_RUNTIME_DIR", runtime_.path().toStdString()}};
     weston_ = std::make_unique<session::Child>(
-        e2e::Command(u"weston"_s, {u"--backend=x11-backend.so"_s, u"--use-pixman"_s,
-                                   u"--socket="_s + socket_, u"--width=%1"_s.arg(kOutput.width()),
-                                   u"--height=%1"_s.arg(kOutput.height()),
-                                   u"--config="_s + config.fileName()}),
+        e2e::Command(u"weston"_s,
+                     {u"--backend=x11-backend.so"_s, u"--use-pixman"_s, u"--socket="_s + socket_,
+                      u"--width=%1"_s.arg(kOutput.width()), u"--height=%1"_s.arg(kOutput.height()),
+                      u"--config="_s + config.fileName()}),
         options);
-    if (!WaitFor([this] {
-          return QFile::exists(runtime_.filePath(socket_)) || !weston_->Running();
-        }) ||
+    if (!WaitFor(
+            [this] { return QFile::exists(runtime_.filePath(socket_)) || !weston_->Running(); }) ||
         !QFile::exists(runtime_.filePath(socket_)))
       Fail(u"weston made no socket: "_s + Report());
 

@@ -121,7 +121,6 @@ struct Focus {
 };
 std::optional<Focus> Focused();
 
-
 // usartcfg.exe of the build, started under Wine, its window shown.
 class Program {
  public:
@@ -150,7 +149,9 @@ class Program {
   // the main one), else the window is active. Throws std::runtime_error
   // when a left click has no effect.
   void ClickAt(int x, int y, int button = 1, int count = 1) const;
-  void ClickAt(Point at, int button = 1, int count = 1) const { ClickAt(at.X, at.Y, button, count); }
+  void ClickAt(Point at, int button = 1, int count = 1) const {
+    ClickAt(at.X, at.Y, button, count);
+  }
   // Whether Wine shows the error box (a #32770 dialog captioned "usartcfg").
   static std::optional<Win32Window> ErrorBox();
   // Clicks a text control at a point of the client area, selects its whole

@@ -11,7 +11,6 @@ namespace {
 
 using namespace wine;
 
-
 TEST(WineLook, TheWindowCarriesTheIconBigAndSmall) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());

@@ -218,7 +218,8 @@ TEST(WinePlanner, TheCrystalTabsCurrentCellMovesWithTheArrowsAndReturnAppliesIt)
 TEST(WinePlanner, ASelectedTintedRowKeepsItsTint) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
-  const std::optional<Win32Window> planner = OpenPlannerAt(program, design::Text(design::Of().Uarts[0].Baud), "100");
+  const std::optional<Win32Window> planner =
+      OpenPlannerAt(program, design::Text(design::Of().Uarts[0].Baud), "100");
   ASSERT_TRUE(planner);
   const ui::Color tint = *VerdictBackground(BaudVerdict::Bad);
   const auto tinted = [&] {
@@ -240,7 +241,8 @@ TEST(WinePlanner, TheTwoPlannersOpenApartAndBesideTheWindow) {
   Keys({"ctrl+a"});
   Type("ATMega128");
   const Win32Window form = program.SettledAtWidth(673);
-  const std::optional<Win32Window> first = OpenPlannerAt(program, design::Text(design::Of().Uarts[0].Baud), "9600");
+  const std::optional<Win32Window> first =
+      OpenPlannerAt(program, design::Text(design::Of().Uarts[0].Baud), "9600");
   ASSERT_TRUE(first);
   const Point baud1 = design::Text(design::Of(McuFamily::TwoUsart).Uarts[1].Baud);
   const std::optional<Win32Window> second = OpenPlannerAt(program, baud1, "9600", 2);

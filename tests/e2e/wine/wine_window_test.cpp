@@ -106,7 +106,8 @@ TEST(WineWindow, Atmega128BothUsartsPreviewIsTheLinuxProgramsText) {
   const std::optional<std::string> text = program.CopyTextAt(pane.X, pane.Y);
   ASSERT_TRUE(text);
   EXPECT_EQ(Lines(*text), expected.Pane);
-  const Point ubrr0 = design::Text(design::Of().Uarts[0].Ubrr), ubrr1 = design::Text(design::Of(McuFamily::TwoUsart).Uarts[1].Ubrr);
+  const Point ubrr0 = design::Text(design::Of().Uarts[0].Ubrr),
+              ubrr1 = design::Text(design::Of(McuFamily::TwoUsart).Uarts[1].Ubrr);
   EXPECT_EQ(program.CopyTextAt(ubrr0.X, ubrr0.Y), expected.Ubrr0);
   EXPECT_EQ(program.CopyTextAt(ubrr1.X, ubrr1.Y), expected.Ubrr1);
   EXPECT_FALSE(Program::ErrorBox());
