@@ -1,5 +1,7 @@
 #include "tests/e2e/session/design.h"
 
+#include <iterator>
+
 #include "platform/headless/controls.h"
 #include "platform/headless/toolkit.h"
 #include "tests/window/shown_form.h"
@@ -30,7 +32,17 @@ Controls Read(McuFamily family) {
              OnForm(f.Memo1),     OnForm(f.BitBtn1),   OnForm(f.Label4)};
   for (int channel = 0; channel < 2; ++channel) {
     const UsartControls& u = f.Usart[channel];
-    c.Uarts[channel] = {OnForm(u.Baud), OnForm(u.Ubrr), OnForm(u.DoubleSpeed)};
+    Uart& uart = c.Uarts[channel];
+    uart.Baud = OnForm(u.Baud);
+    uart.Ubrr = OnForm(u.Ubrr);
+    uart.Parity = OnForm(u.Parity);
+    uart.CharSize = OnForm(u.CharSize);
+    uart.DoubleSpeed = OnForm(u.DoubleSpeed);
+    const ui::CheckBox* boxes[] = {
+        u.Uart,    u.DoubleSpeed, u.TwoStopBits, u.Receiver,   u.Transmitter,      u.MultiProcessor,
+        u.Synchro, u.RisingEdge,  u.RxComplete,  u.TxComplete, u.DataRegisterEmpty};
+    static_assert(std::size(boxes) == std::size(Uart{}.CheckBoxes));
+    for (std::size_t i = 0; i < std::size(boxes); ++i) uart.CheckBoxes[i] = OnForm(boxes[i]);
   }
   return c;
 }

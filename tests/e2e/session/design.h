@@ -14,7 +14,11 @@ using session::Point;
 using session::Rect;
 
 struct Uart {
-  Rect Baud, Ubrr, DoubleSpeed;  // the baud box, the UBRR edit, 倍速U2X
+  Rect Baud, Ubrr, Parity, CharSize;
+  Rect DoubleSpeed;  // 倍速U2X
+  // Every check box of the panel, in UsartControls' order: the UART tick,
+  // 倍速U2X, 2位停止位 ... Data Register Empty Interrupt.
+  Rect CheckBoxes[11];
 };
 
 struct Controls {

@@ -1,4 +1,4 @@
-#include "tests/platform/win32/wine_harness.h"
+#include "tests/e2e/wine/wine_harness.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "tests/platform/win32/wine_harness.h"
+#include "tests/e2e/wine/wine_harness.h"
 
 namespace {
 
