@@ -246,6 +246,8 @@ session::DoubleClick DoubleClickOf() {
   return known;
 }
 
+}  // namespace
+
 void ClickScreen(int x, int y, int button, int count) {
   session::Click({x, y}, DoubleClickOf(), button, count);
 }
