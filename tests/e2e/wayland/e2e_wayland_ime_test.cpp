@@ -45,19 +45,15 @@ using WaylandInputMethod = ProgramTest;
 
 TEST_F(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndTheProgramGoesOn) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ProtocolLog& log = *log_;
-  WaylandProgram& program = *program_;
-  const QRect* window = &window_;
-  const QPoint client = client_;
   const QPoint kBaudText = e2e::BaudText(), kDoubleSpeedBox = e2e::DoubleSpeedTick();
 
   // The first click gives the box the focus, and the input method its text;
   // the second, away from the first so that it is no double click, asks
   // for the keyboard.
-  ClickAt(client + kBaudText);
-  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return !l.SurroundingText().isEmpty(); }))
+  ClickAt(client_ + kBaudText);
+  ASSERT_TRUE(log_->Shows([](const ProtocolLog& l) { return !l.SurroundingText().isEmpty(); }))
       << "the baud box never took the focus";
-  ClickAt(client + kBaudText + QPoint(20, 0));
+  ClickAt(client_ + kBaudText + QPoint(20, 0));
   std::optional<QRect> keyboard;
   ASSERT_TRUE(WaitFor([&] { return (keyboard = OnScreenKeyboard()).has_value(); }))
       << "the on-screen keyboard never came";
@@ -65,48 +61,49 @@ TEST_F(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndThePr
   // Each tap adds to the text the input method holds for the box.
   for (const auto& [column, row, held] : {std::tuple(7, 0, u"i"_s), std::tuple(4, 1, u"if"_s)}) {
     ClickAt(Key(*keyboard, column, row));
-    ASSERT_TRUE(log.Shows([&](const ProtocolLog& l) { return l.Preedit() == held; }))
-        << "the input method holds " << log.Preedit().toStdString();
+    ASSERT_TRUE(log_->Shows([&](const ProtocolLog& l) { return l.Preedit() == held; }))
+        << "the input method holds " << log_->Preedit().toStdString();
   }
 
   // Taking the focus from the baud box commits the text into it. The check
   // box, like the baud box, lies above the keyboard wherever the window is.
-  ClickAt(client + kDoubleSpeedBox);
-  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesMade() > 0; })) << "no error box";
+  ClickAt(client_ + kDoubleSpeedBox);
+  ASSERT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.BoxesMade() > 0; }))
+      << "no error box";
 
   // A box inside a box makes a window and some megabytes each time round.
-  const qint64 before = ResidentKiB(program.Pid());
+  const qint64 before = ResidentKiB(program_->Pid());
   qint64 grown = 0;
   // Watched for three seconds: nothing is expected to happen in them.
   WaitFor(
       [&] {
-        log.Update();
-        grown = std::max(grown, ResidentKiB(program.Pid()) - before);
-        return log.BoxesMade() != 1 || !program.Running();
+        log_->Update();
+        grown = std::max(grown, ResidentKiB(program_->Pid()) - before);
+        return log_->BoxesMade() != 1 || !program_->Running();
       },
       3000);
-  EXPECT_EQ(log.BoxesMade(), 1);
+  EXPECT_EQ(log_->BoxesMade(), 1);
   EXPECT_LT(grown, 20 * 1024) << "KiB";
-  ASSERT_TRUE(program.Running());
+  ASSERT_TRUE(program_->Running());
 
   // Return closes the box, which has the keyboard focus.
   ASSERT_TRUE(Xdotool({u"key"_s, u"Return"_s}));
   // A box that waited for this one opens as this one closes.
-  log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0 || l.BoxesMade() > 1; });
-  EXPECT_EQ(log.BoxesMade(), 1);
-  ASSERT_EQ(log.BoxesOpen(), 0) << "the box stayed open";
+  log_->Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0 || l.BoxesMade() > 1; });
+  EXPECT_EQ(log_->BoxesMade(), 1);
+  ASSERT_EQ(log_->BoxesOpen(), 0) << "the box stayed open";
   // The keyboard left with the focus; it would cover the button on a window
   // placed low.
   ASSERT_TRUE(WaitFor([] { return !OnScreenKeyboard(); })) << "the keyboard stayed";
 
   // A box shown after this one would be modal and keep the click from the
   // button.
-  ClickAt(client + e2e::PreviewButton());
-  EXPECT_TRUE(WaitFor([&] { return PaneHasText(client); })) << "the preview never came";
-  log.Update();
-  EXPECT_EQ(log.BoxesMade(), 1);
-  EXPECT_TRUE(TitleShowsDifferentTexts(*window, 2)) << "the title bar kept one text";
-  EXPECT_TRUE(program.Running());
+  ClickAt(client_ + e2e::PreviewButton());
+  EXPECT_TRUE(WaitFor([&] { return PaneHasText(client_); })) << "the preview never came";
+  log_->Update();
+  EXPECT_EQ(log_->BoxesMade(), 1);
+  EXPECT_TRUE(TitleShowsDifferentTexts(window_, 2)) << "the title bar kept one text";
+  EXPECT_TRUE(program_->Running());
 }
 
 // The focus leaves the window while the keyboard holds a letter for the
@@ -114,31 +111,28 @@ TEST_F(WaylandInputMethod, OnScreenKeyboardTextThatFailsOpensOneErrorBoxAndThePr
 // commit, where Qt goes on with a focus widget that has gone.
 TEST_F(WaylandInputMethod, TextCommittedAsTheWindowIsMinimisedGetsItsBoxAndTheProgramLives) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ProtocolLog& log = *log_;
-  WaylandProgram& program = *program_;
-  const QRect* window = &window_;
-  const QPoint client = client_;
 
-  ClickAt(client + e2e::CrystalText());
-  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return !l.SurroundingText().isEmpty(); }))
+  ClickAt(client_ + e2e::CrystalText());
+  ASSERT_TRUE(log_->Shows([](const ProtocolLog& l) { return !l.SurroundingText().isEmpty(); }))
       << "the crystal box never took the focus";
-  ClickAt(client + e2e::CrystalText() + QPoint(20, 0));
+  ClickAt(client_ + e2e::CrystalText() + QPoint(20, 0));
   std::optional<QRect> keyboard;
   ASSERT_TRUE(WaitFor([&] { return (keyboard = OnScreenKeyboard()).has_value(); }))
       << "the on-screen keyboard never came";
   ClickAt(Key(*keyboard, 3, 2));  // "x", after the two-column shift key
-  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.Preedit() == u"x"_s; }))
-      << "the input method holds " << log.Preedit().toStdString();
+  ASSERT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.Preedit() == u"x"_s; }))
+      << "the input method holds " << log_->Preedit().toStdString();
 
   // Qt's title bar: minimise left of maximise.
-  ClickAt(window->topRight() + kMaximiseFromTopRight - QPoint(kTitleButtonStep, 0));
-  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesMade() > 0; })) << "no error box";
+  ClickAt(window_.topRight() + kMaximiseFromTopRight - QPoint(kTitleButtonStep, 0));
+  ASSERT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.BoxesMade() > 0; }))
+      << "no error box";
   ASSERT_TRUE(Xdotool({u"key"_s, u"Return"_s}));
-  EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }))
+  EXPECT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }))
       << "the box stayed open";
   // Whatever Qt does once the box has gone, with the event loop running.
-  EXPECT_FALSE(WaitFor([&] { return !program.Running(); }, 3000)) << "the program died";
-  EXPECT_EQ(log.BoxesMade(), 1);
+  EXPECT_FALSE(WaitFor([&] { return !program_->Running(); }, 3000)) << "the program died";
+  EXPECT_EQ(log_->BoxesMade(), 1);
 }
 
 }  // namespace

@@ -65,44 +65,42 @@ using Wayland = ProgramTest;
 
 TEST_F(Wayland, TitleBarShowsEachTitleAndTheMaximiseButtonLeavesTheWindowAsItWas) {
   ASSERT_NO_FATAL_FAILURE(Start(false));
-  const QRect* window = &window_;
-  EXPECT_EQ(window->height(), 421 + kTitleBarHeight + 3);
+  EXPECT_EQ(window_.height(), 421 + kTitleBarHeight + 3);
 
   // The pane's blinking caret repaints the window, and with it the title
   // bar; a button holds the focus without one.
   ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
   ASSERT_TRUE(Xdotool({u"key"_s, u"Tab"_s}));
-  EXPECT_TRUE(TitleShowsDifferentTexts(*window, 3)) << "the title bar kept one text";
+  EXPECT_TRUE(TitleShowsDifferentTexts(window_, 3)) << "the title bar kept one text";
 
   // Where Qt's title bar draws the maximise button, then the window's body
   // (a hover there draws a frame), then a double click on the title.
-  ClickAt(window->topRight() + kMaximiseFromTopRight);
-  Xdotool({u"mousemove"_s, QString::number(window->center().x()),
-           QString::number(window->center().y())});
-  ClickAt(window->topLeft() + QPoint(window->width() / 2, kTitleBarHeight / 2), 2);
+  ClickAt(window_.topRight() + kMaximiseFromTopRight);
+  Xdotool({u"mousemove"_s, QString::number(window_.center().x()),
+           QString::number(window_.center().y())});
+  ClickAt(window_.topLeft() + QPoint(window_.width() / 2, kTitleBarHeight / 2), 2);
 
   // Every new title commits a frame: two of them prove the program lives on.
   const std::optional<QRect> after = program_->Shown();
   EXPECT_TRUE(after && TitleShowsDifferentTexts(*after, 3));
   EXPECT_TRUE(program_->Running());
-  EXPECT_EQ(after.value_or(QRect()).size(), window->size());
+  EXPECT_EQ(after.value_or(QRect()).size(), window_.size());
 }
 
 // The keys that open the planner and apply a rate on X11 work on Wayland
 // too, where the compositor places the planner. The boxes are read back
-// through AT-SPI, which a Wayland client serves as an X11 one does.
+// through AT-SPI, which a Wayland client_ serves as an X11 one does.
 TEST_F(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
   e2e::SessionBus bus;
   ASSERT_FALSE(bus.Address().isEmpty()) << bus.Report().toStdString();
   const QProcessEnvironment environment = bus.Environment(ClientEnvironment());
   ASSERT_NO_FATAL_FAILURE(Start(false, environment));
-  const QPoint client = client_;
   ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
 
   // At 16 MHz the rate after 9600, 14400, is better at double speed.
-  ClickAt(client + e2e::CrystalText());
+  ClickAt(client_ + e2e::CrystalText());
   ASSERT_TRUE(Xdotool({u"key"_s, u"ctrl+a"_s, u"1"_s, u"6"_s}));
-  ClickAt(client + e2e::BaudText());
+  ClickAt(client_ + e2e::BaudText());
   // The Menu key as a hand presses it: held until the menu is there. A
   // release before weston has shown the menu takes it down again.
   const QImage before = Screen();
@@ -132,47 +130,44 @@ TEST_F(Wayland, TheMenuKeyOpensThePlannerAndReturnAppliesTheNextRate) {
 }
 
 // weston maximises a window on its own key whatever sizes the window takes,
-// and ends the connection of a client whose next frame has another size.
+// and ends the connection of a client_ whose next frame has another size.
 // The main window and the error box answer with a frame of weston's size
 // and ask to go back; a click straight after draws that frame at once.
 TEST_F(Wayland, ACompositorsMaximiseOfAFixedSizeWindowOrTheErrorBoxEndsInTheirOwnSize) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ProtocolLog& log = *log_;
-  const QRect* window = &window_;
-  const QPoint client = client_;
   ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
 
   const QPoint kDoubleSpeedBox = e2e::DoubleSpeedTick();
   for (int round = 1; round <= 3; ++round) {
-    Xdotool({u"mousemove"_s, QString::number(client.x() + kDoubleSpeedBox.x()),
-             QString::number(client.y() + kDoubleSpeedBox.y())});
+    Xdotool({u"mousemove"_s, QString::number(client_.x() + kDoubleSpeedBox.x()),
+             QString::number(client_.y() + kDoubleSpeedBox.y())});
     ASSERT_TRUE(Xdotool({u"key"_s, u"super+shift+m"_s}));
-    ClickAt(client + kDoubleSpeedBox);
-    EXPECT_TRUE(log.Shows([&](const ProtocolLog& l) {
+    ClickAt(client_ + kDoubleSpeedBox);
+    EXPECT_TRUE(log_->Shows([&](const ProtocolLog& l) {
       return l.Unmaximised() == round || !l.Error().isEmpty();
     })) << "round "
         << round << ": never back from maximised";
-    ASSERT_EQ(log.Error(), QString()) << "round " << round;
+    ASSERT_EQ(log_->Error(), QString()) << "round " << round;
   }
   const std::optional<QRect> after = program_->Shown();
-  EXPECT_EQ(after.value_or(QRect()), *window);
+  EXPECT_EQ(after.value_or(QRect()), window_);
 
   // The error box, which has the keyboard, maximised the same way; the
   // pointer over its button draws it anew.
-  ClickAt(client + e2e::CrystalText());
+  ClickAt(client_ + e2e::CrystalText());
   ASSERT_TRUE(Xdotool({u"key"_s, u"End"_s, u"x"_s}));
-  ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 1; })) << "no box";
+  ASSERT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 1; })) << "no box";
   ASSERT_TRUE(Xdotool({u"key"_s, u"super+shift+m"_s}));
-  EXPECT_TRUE(log.Shows([](const ProtocolLog& l) {
+  EXPECT_TRUE(log_->Shows([](const ProtocolLog& l) {
     return l.Unmaximised() == 4 || !l.Error().isEmpty();
   })) << "the box never came back from maximised";
-  Xdotool({u"mousemove"_s, QString::number(window->center().x()),
-           QString::number(window->center().y())});
+  Xdotool({u"mousemove"_s, QString::number(window_.center().x()),
+           QString::number(window_.center().y())});
   ASSERT_TRUE(Xdotool({u"key"_s, u"Return"_s}));
-  EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }));
-  EXPECT_TRUE(TitleShowsDifferentTexts(*window, 2)) << "the main window draws no more";
-  log.Update();
-  EXPECT_EQ(log.Error(), QString());
+  EXPECT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }));
+  EXPECT_TRUE(TitleShowsDifferentTexts(window_, 2)) << "the main window draws no more";
+  log_->Update();
+  EXPECT_EQ(log_->Error(), QString());
   EXPECT_TRUE(program_->Running());
 }
 
@@ -183,9 +178,8 @@ TEST_F(Wayland, AWindowWidenedForTwoUsartsStaysWholeOnTheOutput) {
   const int twoUsarts = kTwoUsartLayout.OuterWidth;
   for (int start = 1;; ++start) {
     ASSERT_NO_FATAL_FAILURE(Start(false));
-    const QRect* window = &window_;
     // weston places a new window anywhere it fits whole.
-    if (window->left() + twoUsarts <= kOutput.width()) {
+    if (window_.left() + twoUsarts <= kOutput.width()) {
       ASSERT_LT(start, 30) << "weston never placed the window in the output's right part";
       continue;
     }
@@ -211,16 +205,13 @@ TEST_F(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop
   for (int start = 1;; ++start) {
     ASSERT_LT(start, 30) << "the planner always covered the baud box, or the error box the planner";
     ASSERT_NO_FATAL_FAILURE(Start());
-    ProtocolLog& log = *log_;
-    const QRect* window = &window_;
-    const QPoint client = client_;
     ASSERT_TRUE(Xdotool({u"windowfocus"_s, u"--sync"_s, WestonXWindow()}));
 
     // The planner from the baud box's menu, as a hand opens it.
-    ClickAt(client + baudText);
+    ClickAt(client_ + baudText);
     // weston maps a window near the pointer: away from the main window's
     // boxes, in the output's corner farthest from them.
-    const QPoint corner(window->center().x() < kOutput.width() / 2 ? kOutput.width() - 1 : 0,
+    const QPoint corner(window_.center().x() < kOutput.width() / 2 ? kOutput.width() - 1 : 0,
                         kOutput.height() - 1);
     Xdotool({u"mousemove"_s, QString::number(corner.x()), QString::number(corner.y())});
     const QImage before = SettledScreen();
@@ -228,25 +219,25 @@ TEST_F(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop
     EXPECT_TRUE(WaitFor([&] { return Screen() != before; }));
     ASSERT_TRUE(Xdotool({u"keyup"_s, u"Menu"_s}));
     ASSERT_TRUE(Xdotool({u"key"_s, u"Up"_s, u"Return"_s}));
-    ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.Open(u"波特率表 - UART0"_s); }))
+    ASSERT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.Open(u"波特率表 - UART0"_s); }))
         << "no planner";
     // Drawn whole: a window's worth of the screen changed, and settled.
     QRegion plannerCells;
     ASSERT_TRUE(WaitFor([&] {
-      const QRegion now = ChangedCells(before, Screen(), *window);
+      const QRegion now = ChangedCells(before, Screen(), window_);
       const bool drawn = now == plannerCells && now.boundingRect().width() > 300 &&
                          now.boundingRect().height() > 300;
       plannerCells = now;
       return drawn;
     })) << "the planner was never drawn";
 
-    const std::optional<QPoint> text = Uncovered({client + baudText}, plannerCells.boundingRect());
+    const std::optional<QPoint> text = Uncovered({client_ + baudText}, plannerCells.boundingRect());
     if (!text) continue;
 
     // A click on the main window and keys after it reach the main window.
     ClickAt(*text);
     ASSERT_TRUE(Xdotool({u"key"_s, u"End"_s, u"x"_s}));
-    ASSERT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 1; }))
+    ASSERT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 1; }))
         << "the keys never reached the main window";
 
     // A click on the planner, away from the box, leaves the box on top with
@@ -261,10 +252,10 @@ TEST_F(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop
         onPlanner = corner;
     if (!onPlanner || (*onPlanner - *text).manhattanLength() < 500) continue;
     ClickAt(*onPlanner);
-    EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesMade() == 2; }))
+    EXPECT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.BoxesMade() == 2; }))
         << "the box was not brought back on top";
     ASSERT_TRUE(Xdotool({u"key"_s, u"Return"_s}));
-    EXPECT_TRUE(log.Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }))
+    EXPECT_TRUE(log_->Shows([](const ProtocolLog& l) { return l.BoxesOpen() == 0; }))
         << "Return never reached the box";
 
     // Asked for again from the main window, over which it may lie hidden,
@@ -277,7 +268,7 @@ TEST_F(Wayland, WithThePlannerOpenTheMainWindowTakesKeysAndTheErrorBoxStaysOnTop
     EXPECT_TRUE(WaitFor([&] { return Screen() != beforeMenu; }));
     ASSERT_TRUE(Xdotool({u"keyup"_s, u"Menu"_s}));
     ASSERT_TRUE(Xdotool({u"key"_s, u"Up"_s, u"Return"_s}));
-    EXPECT_TRUE(log.Shows([](const ProtocolLog& l) {
+    EXPECT_TRUE(log_->Shows([](const ProtocolLog& l) {
       return l.Mapped(u"波特率表 - UART0"_s) == 2;
     })) << "the planner was not brought to the front";
 
