@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/e2e/session/design.h"
 
 namespace soak {
 
@@ -23,19 +26,7 @@ std::uint64_t Number(const char* name, const std::string& text) {
   return value;
 }
 
-// The check boxes of a USART panel, in the order of Target from Uart0, with
-// their places in the panel (the form's own numbers).
-constexpr Box kPanelCheckBoxes[] = {{16, 24, 57, 25},   {16, 152, 73, 25},  {104, 152, 81, 25},
-                                    {16, 176, 81, 25},  {104, 176, 89, 25}, {16, 216, 177, 25},
-                                    {16, 240, 73, 25},  {104, 240, 81, 25}, {16, 280, 145, 25},
-                                    {16, 304, 161, 25}, {16, 328, 185, 25}};
-constexpr int kCheckBoxesPerPanel = int(std::size(kPanelCheckBoxes));
-constexpr int kPanelTop = 8;
-constexpr int kUart0PanelLeft = 8;
-
-Box Moved(Box box, int left, int top) {
-  return {box.Left + left, box.Top + top, box.Width, box.Height};
-}
+Box BoxOf(const design::Rect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
 
 }  // namespace
 
@@ -72,35 +63,32 @@ bool OnUart1(Target target) {
 }
 
 Box Bounds(Target target, McuFamily family) {
-  const FormLayout& layout = LayoutOf(family);
-  const int panelLeft[] = {kUart0PanelLeft, layout.Uart1PanelLeft};
+  const design::Controls& form = design::Of(family);
+  const design::Uart& uart = form.Uarts[OnUart1(target)];
   switch (target) {
     case Target::Mcu:
-      return Moved({16, 40, 89, 21}, layout.McuPanelLeft, kPanelTop);
+      return BoxOf(form.Mcu);
     case Target::Crystal:
-      return Moved({112, 40, 89, 21}, layout.McuPanelLeft, kPanelTop);
+      return BoxOf(form.Crystal);
     case Target::Baud0:
     case Target::Baud1:
-      return Moved({16, 72, 81, 21}, panelLeft[OnUart1(target)], kPanelTop);
+      return BoxOf(uart.Baud);
     case Target::Parity0:
     case Target::Parity1:
-      return Moved({16, 120, 81, 21}, panelLeft[OnUart1(target)], kPanelTop);
+      return BoxOf(uart.Parity);
     case Target::CharSize0:
     case Target::CharSize1:
-      return Moved({104, 120, 89, 21}, panelLeft[OnUart1(target)], kPanelTop);
+      return BoxOf(uart.CharSize);
     case Target::Pane:
-      return {layout.PaneLeft, 96, 217, 281};
+      return BoxOf(form.Pane);
     case Target::PreviewButton:
-      return {layout.PreviewLeft, 384, 73, 25};
+      return BoxOf(form.PreviewButton);
     default:
       break;
   }
+  // The check boxes in the order of UsartControls, UART0's first.
   const int index = int(target) - int(Target::Uart0);
-  Box box = kPanelCheckBoxes[index % kCheckBoxesPerPanel];
-  // UART1's Synchro caption is longer.
-  if (index % kCheckBoxesPerPanel == int(Target::Synchro0) - int(Target::Uart0) && OnUart1(target))
-    box.Width = 81;
-  return Moved(box, panelLeft[OnUart1(target)], kPanelTop);
+  return BoxOf(uart.CheckBoxes[index % std::size(uart.CheckBoxes)]);
 }
 
 Point Aim(Target target, McuFamily family) {
@@ -116,7 +104,7 @@ Point ArrowOf(Target box, McuFamily family) {
 }
 
 bool OnSiteLink(Point p, McuFamily family) {
-  const Box link{LayoutOf(family).SiteLinkLeft, 392, 105, 17};
+  const Box link = BoxOf(design::Of(family).SiteLink);
   // A few pixels round it: the hand's aim and the platform's font vary.
   return p.X >= link.Left - 4 && p.X < link.Left + link.Width + 4 && p.Y >= link.Top - 4 &&
          p.Y < link.Top + link.Height + 4;

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <map>
 
-#include "tests/platform/qt/e2e_harness.h"
+#include "tests/e2e/x11/e2e_harness.h"
 
 namespace soak {
 
