@@ -232,6 +232,33 @@ const cases = {
     assert.match(await page.locator(kPane).inputValue(), /误差率：0,000%/);
   },
 
+  async the_site_link_opens_a_new_tab_without_opener({ page, context }) {
+    // The maker's site stands in for the network, which a test has not.
+    await context.route(kSiteAddress, (route) => route.fulfill({ body: 'site', contentType: 'text/plain' }));
+    const link = page.locator('.label:text-is("Brisolde")');
+    await link.hover();
+    assert.equal(await link.evaluate((e) => getComputedStyle(e).color), 'rgb(0, 0, 255)');
+    assert.equal(await link.evaluate((e) => getComputedStyle(e).cursor), 'pointer');
+    const opened = context.waitForEvent('page');
+    await link.click();
+    const tab = await opened;
+    await tab.waitForLoadState();
+    assert.equal(tab.url(), kSiteAddress);
+    assert.equal(await tab.evaluate(() => window.opener), null);
+  },
+
+  async the_buttons_look_as_designed({ page }) {
+    const preview = page.locator(kPreview);
+    const colour = () => preview.evaluate((e) => getComputedStyle(e).color);
+    assert.equal(await preview.evaluate((e) => getComputedStyle(e).fontWeight), '700');
+    await preview.hover();
+    await page.mouse.down();
+    assert.equal(await colour(), 'rgb(0, 0, 255)');
+    await page.mouse.up();
+    assert.equal(await colour(), 'rgb(0, 0, 0)');
+    assert.equal(await page.locator('button.button:text-is("生成文件")').isDisabled(), true);
+  },
+
   async the_site_folder_works_as_the_one_file({ page, server }) {
     assert.ok(server.served.includes('/index.wasm'));
     assert.equal(await page.title(), kFirstTitle);
