@@ -26,6 +26,7 @@ void Form::Show() {
   if (shown_) return;
   shown_ = true;
   app_.Dispatch(OnShow);
+  val::module_property("usartFitCaptions")(client_);
 }
 
 void Form::SetTitle(const std::string& title) {
