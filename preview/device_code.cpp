@@ -55,7 +55,8 @@ std::string InitName(const Usart& usart) {
 std::string Value(std::vector<Bit> bits) {
   std::erase_if(bits, [](const Bit& bit) { return bit.Position < 0; });
   if (bits.empty()) return "0x00;";
-  std::ranges::sort(bits, std::ranges::greater{}, &Bit::Position);
+  std::sort(bits.begin(), bits.end(),
+            [](const Bit& a, const Bit& b) { return a.Position > b.Position; });
   std::string text;
   std::int32_t value = 0;
   for (const Bit& bit : bits) {
@@ -98,7 +99,8 @@ Registers DeviceBits(const Usart& u, const UsartSettings& s) {
 // "8N1"; a reserved code is named with its bits.
 std::string FrameText(const UsartSettings& s) {
   const std::int32_t code = CharacterSizeCode(s, 0);
-  const auto size = std::ranges::find(kCharacterSizes, code, &CharacterSize::Code);
+  const auto size = std::find_if(kCharacterSizes.begin(), kCharacterSizes.end(),
+                                 [code](const CharacterSize& c) { return c.Code == code; });
   const std::int32_t upm = (s.RegC[0] & UPM1 ? 2 : 0) | (s.RegC[0] & UPM0 ? 1 : 0);
   const char* const parities[] = {"N", "", "E", "O"};
   const std::string stop = s.RegC[0] & USBS ? "2" : "1";
@@ -204,7 +206,8 @@ std::string WriteCode(const Device& device, const std::vector<UsartChoice>& usar
   for (const UsartChoice& choice : usarts) {
     const Usart* usart = device.FindUsart(choice.Number);
     if (usart == nullptr) throw Failure(S(device.Mcu) + " has " + UsartList(device));
-    if (std::ranges::any_of(planned, [&](const Planned& p) { return p.Port == usart; }))
+    if (std::any_of(planned.begin(), planned.end(),
+                    [&](const Planned& p) { return p.Port == usart; }))
       throw Failure("USART " + DecimalText(choice.Number) + " is given twice");
     if (choice.Settings.BaudRate[0] <= 0)
       throw Failure(S(device.Mcu) + " USART " + DecimalText(choice.Number) + ": rate " +

@@ -25,7 +25,8 @@ constexpr int kMinD = 5;
 // reserved code.
 std::optional<int> FrameBits(const UsartSettings& settings, int channel) {
   const std::int32_t code = CharacterSizeCode(settings, channel);
-  const auto size = std::ranges::find(kCharacterSizes, code, &CharacterSize::Code);
+  const auto size = std::find_if(kCharacterSizes.begin(), kCharacterSizes.end(),
+                                 [code](const CharacterSize& s) { return s.Code == code; });
   if (size == kCharacterSizes.end()) return std::nullopt;
   return size->DataBits + ((settings.RegC[channel] & UPM1) ? 1 : 0);
 }

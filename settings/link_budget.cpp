@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t kMaxUbrr = 4095;
 constexpr std::int64_t kPpbWhole = 1000000000;
 constexpr std::int64_t kUnitsPerWhole = 100000;  // thousandths of a percent
 

@@ -27,8 +27,8 @@ std::int32_t CharacterSizeCode(const UsartSettings& settings, int channel) {
 }
 
 bool IsDualUsartMcu(const std::string& mcu) {
-  return std::ranges::any_of(
-      kMcuModels, [&](const McuModel& model) { return model.Usarts == 2 && model.Name == mcu; });
+  return std::any_of(kMcuModels.begin(), kMcuModels.end(),
+                     [&](const McuModel& model) { return model.Usarts == 2 && model.Name == mcu; });
 }
 
 void SelectMcu(UsartSettings& settings, const std::string& mcu) {

@@ -227,7 +227,8 @@ TEST(DeviceTable, DevicesAreSortedUniqueAndSpeltAsTheirMcuName) {
   for (std::size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].Mcu, all[i].Mcu);
   for (const Device& device : all) {
     std::string lower(device.Name);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(lower, device.Mcu);
     EXPECT_FALSE(device.Usarts.empty()) << device.Mcu;
     for (std::size_t i = 1; i < device.Usarts.size(); ++i)
@@ -269,7 +270,7 @@ TEST(DeviceTable, LeavesOutWhatIsNoClassicUsartDevice) {
 
 TEST(DeviceTable, NamesTheAtmega328pbAsAcceptedButUndeclared) {
   const auto undeclared = devices::UndeclaredDevices();
-  EXPECT_NE(std::ranges::find(undeclared, "atmega328pb"), undeclared.end());
+  EXPECT_NE(std::find(undeclared.begin(), undeclared.end(), "atmega328pb"), undeclared.end());
   EXPECT_EQ(devices::AvrLibcVersion(), "2.0.0");
 }
 

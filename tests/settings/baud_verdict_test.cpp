@@ -18,8 +18,8 @@
 namespace {
 
 // List indexes of the window's character-size and parity boxes.
-constexpr int k5Bits = 0, k6Bits = 1, k7Bits = 2, k8Bits = 3, k9Bits = 4;
-constexpr int kNoParity = 0, kReservedParity = 1, kEven = 2, kOdd = 3;
+constexpr int k8Bits = 3;
+constexpr int kNoParity = 0, kReservedParity = 1;
 constexpr int kTypedSize = -1;  // a typed size sets the reserved code
 
 constexpr auto N = SpeedMode::Normal;

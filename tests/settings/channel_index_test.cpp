@@ -7,6 +7,8 @@
 
 namespace {
 
+// WebAssembly has no death tests: no process to fork.
+#if GTEST_HAS_DEATH_TEST
 TEST(ChannelPairDeathTest, AnIndexOtherThanZeroOrOneAsserts) {
   UsartSettings settings{};
   for (int channel : {-1, 2}) {
@@ -16,6 +18,7 @@ TEST(ChannelPairDeathTest, AnIndexOtherThanZeroOrOneAsserts) {
     EXPECT_DEATH((void)read.RegC[channel], "channel == 0 \\|\\| channel == 1");
   }
 }
+#endif
 
 TEST(ChannelPair, ZeroAndOneAreTheTwoChannels) {
   UsartSettings settings{};

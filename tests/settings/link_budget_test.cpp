@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int k5Bits = 0, k7Bits = 2, k8Bits = 3, k9Bits = 4;
-constexpr int kNoParity = 0, kEven = 2, kOdd = 3;
+constexpr int k8Bits = 3;
+constexpr int kNoParity = 0;
 constexpr auto N = SpeedMode::Normal;
 constexpr auto U2X = SpeedMode::Double;
 using L = LinkVerdict;

@@ -38,7 +38,7 @@ std::vector<std::string> RegisterValues(const std::string& text, const std::rege
     if (std::regex_search(line, m, write))
       values.push_back(m[1].str() + "=" + (m[2].matched ? m[2].str() : m[3].str()));
   }
-  std::ranges::sort(values);
+  std::sort(values.begin(), values.end());
   return values;
 }
 

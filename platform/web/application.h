@@ -1,0 +1,37 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "platform/web/dom.h"
+
+namespace web {
+
+// The page's event dispatch. A failure that leaves a handler opens the error
+// box: a modal dialog with the error icon and the message with its full
+// stop, one at a time. The browser cannot wait for a box to close inside a
+// handler, so a failure reported while a box is open waits for it (the same
+// message twice in a row shows once, as window/'s FailureQueue has it); the
+// focus goes back where it was when the last box closes.
+class Application {
+ public:
+  Application();
+
+  // Runs handler (nothing when it is empty); whatever leaves it is reported
+  // in the error box, and whatever the handler did before the throw stays done.
+  void Dispatch(const std::function<void()>& handler);
+  void ReportFailure(const std::string& message);
+
+ private:
+  void Open(const std::string& message);
+  void Closed();
+
+  val dialog_ = val::undefined(), text_ = val::undefined(), button_ = val::undefined();
+  val focus_ = val::null();  // where the focus goes back to
+  bool open_ = false;
+  std::string shown_;
+  std::deque<std::string> waiting_;
+};
+
+}  // namespace web

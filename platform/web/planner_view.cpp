@@ -1,0 +1,222 @@
+#include "platform/web/planner_view.h"
+
+#include <algorithm>
+
+#include "platform/web/form_window.h"
+#include "window/planner_cell_colors.h"
+
+namespace web {
+
+namespace {
+
+const std::string kText = "textContent";
+
+void SetAttribute(val element, const std::string& name, const std::string& value) {
+  element.call<void>("setAttribute", name, value);
+}
+
+}  // namespace
+
+PlannerView::PlannerView(Application& app, ui::Toolkit& toolkit, Form& owner,
+                         const std::string& title)
+    : app_(app), toolkit_(toolkit) {
+  window_ = Append(owner.Frame()["parentNode"], "div", "frame planner");
+  SetAttribute(window_, "role", "dialog");
+  SetAttribute(window_, "aria-label", title);
+  val bar = Append(window_, "div", "title-bar");
+  Append(bar, "span", "title-text").set(kText, title);
+  val close = Append(bar, "button", "title-close");
+  close.set("type", std::string("button"));
+  close.set(kText, std::string("\u2715"));
+  SetAttribute(close, "aria-label", "关闭");
+  Listen(close, "click", [this](val) { Close(); });
+  Listen(window_, "keydown", [this](val event) {
+    if (event["key"].as<std::string>() != "Escape") return;
+    event.call<void>("preventDefault");
+    Close();
+  });
+  tabs_ = Append(window_, "div", "tabs");
+  SetAttribute(tabs_, "role", "tablist");
+  const char* const names[] = {"波特率", "晶振", "诊断"};
+  for (int tab = 0; tab < 3; ++tab) {
+    val button = Append(tabs_, "button", "tab");
+    button.set("type", std::string("button"));
+    button.set(kText, std::string(names[tab]));
+    SetAttribute(button, "role", "tab");
+    Listen(button, "click", [this, tab](val) { ShowTab(tab); });
+    pages_[tab] = Append(window_, "div", "page");
+    SetAttribute(pages_[tab], "role", "tabpanel");
+  }
+  for (int table = 0; table < 2; ++table) {
+    Listen(pages_[table], "keydown", [this, table](val event) { KeyDown(table, event); });
+    Listen(pages_[table], "dblclick", [this, table](val event) {
+      val cell = event["target"].call<val>("closest", std::string("td,th[data-row]"));
+      if (cell.isNull() || !OnPick) return;
+      const int row = std::stoi(cell["dataset"]["row"].as<std::string>());
+      const int column = std::stoi(cell["dataset"]["column"].as<std::string>());
+      const auto pick = OnPick;
+      app_.Dispatch([&] { pick(table, row, column); });
+    });
+    Listen(pages_[table], "click", [this, table](val event) {
+      val cell = event["target"].call<val>("closest", std::string("td"));
+      if (cell.isNull()) return;
+      current_[table] = {std::stoi(cell["dataset"]["row"].as<std::string>()),
+                         std::stoi(cell["dataset"]["column"].as<std::string>())};
+      FocusCurrent(table);
+      if (OnCurrentChange)
+        app_.Dispatch([&] { OnCurrentChange(table, current_[table][0], current_[table][1]); });
+    });
+  }
+  val label = Append(pages_[2], "label", "seen-caption");
+  label.set(kText, std::string("看到的波特率"));
+  seen_ = Append(label, "input", "seen");
+  Listen(seen_, "input", [this](val) {
+    if (OnSeenChange) {
+      const std::string seen = seen_["value"].as<std::string>();
+      app_.Dispatch([&] { OnSeenChange(seen); });
+    }
+  });
+  diagnosis_ = Append(pages_[2], "div", "diagnosis");
+  ShowTab(0);
+}
+
+void PlannerView::ShowTab(int tab) {
+  tab_ = tab;
+  for (int i = 0; i < 3; ++i) {
+    pages_[i].set("hidden", i != tab);
+    SetAttribute(tabs_["children"][i], "aria-selected", i == tab ? "true" : "false");
+  }
+}
+
+void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) {
+  content_ = {rates, crystals};
+  Fill(0, rates);
+  Fill(1, crystals);
+  window_.set("hidden", false);
+  FocusCurrent(tab_ < 2 ? tab_ : 0);
+}
+
+void PlannerView::Fill(int table, const ui::PlannerTable& content) {
+  val page = pages_[table];
+  page.set("innerHTML", std::string());
+  val grid = Append(page, "table", "planner-table");
+  SetAttribute(grid, "role", "grid");
+  SetAttribute(grid, "aria-label", content.Name);
+  val head = Append(grid, "thead");
+  const bool rowHeaders = !content.RowHeaders.empty();
+  if (!content.Spans.empty()) {
+    val spans = Append(head, "tr");
+    if (rowHeaders) Append(spans, "th");
+    int column = 0;
+    for (const auto& span : content.Spans) {
+      for (; column < span.FirstColumn; ++column) Append(spans, "th");
+      val cell = Append(spans, "th", "span");
+      cell.set("colSpan", span.Columns);
+      cell.set(kText, span.Caption);
+      column += span.Columns;
+    }
+  }
+  val header = Append(head, "tr");
+  if (rowHeaders) Append(header, "th").set(kText, content.RowHeaderCaption);
+  for (std::size_t c = 0; c < content.Header.size(); ++c) {
+    val cell = Append(header, "th", int(c) == content.MarkedHeader ? "marked" : "");
+    cell.set(kText, content.Header[c]);
+    if (c < content.AccessibleHeader.size())
+      SetAttribute(cell, "aria-label", content.AccessibleHeader[c]);
+  }
+  val body = Append(grid, "tbody");
+  const ui::Color field = ui::kWhite, text = ui::kBlack;
+  auto draw = [&](val cell, const ui::PlannerCell& data) {
+    cell.set(kText, data.Mark.empty() ? data.Text : data.Text + " " + data.Mark);
+    const PlannerCellColors look = CellColors(data.Tint, text, field);
+    if (look.Tinted) SetStyle(cell, "background-color", Css(look.Background));
+    if (look.Tinted || !(look.Text == text)) SetStyle(cell, "color", Css(look.Text));
+    if (data.Bold) SetStyle(cell, "font-weight", "bold");
+    if (data.RightAligned) SetStyle(cell, "text-align", "right");
+    if (!data.Description.empty()) SetAttribute(cell, "aria-description", data.Description);
+  };
+  for (std::size_t r = 0; r < content.Rows.size(); ++r) {
+    val row = Append(body, "tr");
+    if (rowHeaders && r < content.RowHeaders.size()) {
+      val cell = Append(row, "th", "row-header");
+      draw(cell, content.RowHeaders[r]);
+      cell["dataset"].set("row", std::to_string(r));
+      cell["dataset"].set("column", std::string("-1"));
+    }
+    for (std::size_t c = 0; c < content.Rows[r].size(); ++c) {
+      val cell = Append(row, "td");
+      draw(cell, content.Rows[r][c]);
+      cell["dataset"].set("row", std::to_string(r));
+      cell["dataset"].set("column", std::to_string(c));
+      cell.set("tabIndex", -1);
+    }
+  }
+  if (!content.Note.empty()) Append(page, "p", "note").set(kText, content.Note);
+  current_[table] = {std::max(content.CurrentRow, 0), std::max(content.CurrentColumn, 0)};
+}
+
+void PlannerView::FocusCurrent(int table) {
+  val cells = pages_[table].call<val>("querySelectorAll", std::string("td.current"));
+  for (int i = 0; i < cells["length"].as<int>(); ++i)
+    cells[i]["classList"].call<void>("remove", std::string("current"));
+  const std::string selector = "td[data-row=\"" + std::to_string(current_[table][0]) +
+                               "\"][data-column=\"" + std::to_string(current_[table][1]) + "\"]";
+  val cell = pages_[table].call<val>("querySelector", selector);
+  if (cell.isNull()) return;
+  cell["classList"].call<void>("add", std::string("current"));
+  cell.call<void>("focus");
+}
+
+void PlannerView::KeyDown(int table, val event) {
+  const std::string key = event["key"].as<std::string>();
+  int& row = current_[table][0];
+  int& column = current_[table][1];
+  const int rows = int(content_[table].Rows.size());
+  const int columns = rows ? int(content_[table].Rows[0].size()) : 0;
+  if (key == "Enter") {
+    event.call<void>("preventDefault");
+    if (!OnPick) return;
+    const auto pick = OnPick;
+    const int r = row, c = column;
+    app_.Dispatch([&] { pick(table, r, c); });
+    return;
+  }
+  if (key == "c" && event["ctrlKey"].as<bool>()) {
+    event.call<void>("preventDefault");
+    if (OnCopyRows) toolkit_.SetClipboardText(OnCopyRows(table, {row}));
+    return;
+  }
+  const int oldRow = row, oldColumn = column;
+  if (key == "ArrowDown") row = std::min(row + 1, rows - 1);
+  if (key == "ArrowUp") row = std::max(row - 1, 0);
+  if (key == "ArrowRight") column = std::min(column + 1, columns - 1);
+  if (key == "ArrowLeft") column = std::max(column - 1, 0);
+  if (row == oldRow && column == oldColumn) return;
+  event.call<void>("preventDefault");
+  FocusCurrent(table);
+  if (OnCurrentChange) app_.Dispatch([&] { OnCurrentChange(table, row, column); });
+}
+
+void PlannerView::ShowDiagnosis(const ui::PlannerDiagnosis& page) {
+  if (Document()["activeElement"].strictlyEquals(seen_) == false) seen_.set("value", page.Seen);
+  diagnosis_.set("innerHTML", std::string());
+  for (const std::string& line : page.Lines) Append(diagnosis_, "p").set(kText, line);
+}
+
+void PlannerView::BringToFront() {
+  if (closed_) return;
+  window_.set("hidden", false);
+  FocusCurrent(tab_ < 2 ? tab_ : 0);
+}
+
+void PlannerView::Close() {
+  if (closed_) return;
+  closed_ = true;
+  window_.call<void>("remove");
+  if (!OnClose) return;
+  const auto closed = std::move(OnClose);
+  OnClose = nullptr;
+  closed();
+}
+
+}  // namespace web

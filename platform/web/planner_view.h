@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/web/application.h"
+#include "platform/web/dom.h"
+#include "window/components.h"
+
+namespace web {
+
+class Form;
+
+// The planner's window, drawn in the page beside the form: a title bar with
+// a close button, tabs for the two tables and the "诊断" page. Non-modal;
+// Escape closes it. A cell is picked by a double-click or Return; the arrow
+// keys move the current cell.
+class PlannerView : public ui::PlannerView {
+ public:
+  PlannerView(Application& app, ui::Toolkit& toolkit, Form& owner, const std::string& title);
+
+  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) override;
+  void ShowDiagnosis(const ui::PlannerDiagnosis& page) override;
+  void BringToFront() override;
+  void Close() override;
+
+ private:
+  void Fill(int table, const ui::PlannerTable& content);
+  void ShowTab(int tab);
+  void FocusCurrent(int table);
+  void KeyDown(int table, val event);
+
+  Application& app_;
+  ui::Toolkit& toolkit_;
+  val window_ = val::undefined(), tabs_ = val::undefined();
+  std::array<val, 3> pages_{val::undefined(), val::undefined(), val::undefined()};
+  std::array<ui::PlannerTable, 2> content_;
+  std::array<std::array<int, 2>, 2> current_{};  // row, column of each table
+  val seen_ = val::undefined(), diagnosis_ = val::undefined();
+  int tab_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace web

@@ -1,0 +1,311 @@
+// The page in Chromium, headless, opened from disk: what the platform draws
+// and how the browser's own events reach the window. The window's rules are
+// the headless tests'; the texts expected here are theirs (tests/window,
+// tests/preview), not the page's output.
+//   node page_test.js <case> <playwright-core folder> <chromium> <build folder>
+'use strict';
+const assert = require('node:assert/strict');
+const os = require('node:os');
+const path = require('node:path');
+const fs = require('node:fs');
+const http = require('node:http');
+const { pathToFileURL } = require('node:url');
+
+const [caseName, playwrightArg, chromium, buildArg] = process.argv.slice(2);
+const playwrightFolder = path.resolve(playwrightArg);
+const buildFolder = path.resolve(buildArg);
+const { chromium: browserType } = require(playwrightFolder);
+const onePage = pathToFileURL(path.join(buildFolder, 'usartcfg.html')).href;
+const siteFolder = path.join(buildFolder, 'site');
+
+const kFirstTitle = 'Torvane V1.0';
+const kSecondTitle = 'Kestova V1.0';
+const kSiteAddress = 'https://www.brisolde.example/';
+
+// The pane after 代码预览 with the start-up choices on a two-USART MCU:
+// tests/window/examples.h's header for the MCU, then both channels'
+// sections as tests/preview/generator_test.cpp's kTwoUsartDefaults has them.
+const kLongRule = '//----------------------------------------------------------------------';
+const kShortRule = '//-------------------------------------------------------------------';
+function channelSection(n) {
+  return [
+    kShortRule,
+    `//串口${n}初始化子程序`,
+    '//字符长度：8位',
+    '//奇偶校验：禁止',
+    '//通讯模式：异步',
+    kShortRule,
+    `void Uart${n}_Init(void)`,
+    '{',
+    `    UCSR${n}B  =  0x00;     //disable while setting baud rate`,
+    `    UCSR${n}A  =  0x00;     //Bit1为1则倍速发送`,
+    `    UCSR${n}C  =  0x06;  `,
+    `    UBRR${n}L  =  0x2F;     //波特率：9600 Bps`,
+    `    UBRR${n}H  =  0x00;     //误差率：0.000%`,
+    `    UCSR${n}B  =  0x00;  `,
+    '}',
+  ];
+}
+const kAtMega128Pane = [
+  kLongRule,
+  '//程序由KestovaV1.0自动生成     ',
+  '//MCU系统的处理器为：    ATMega128',
+  '//MCU系统的晶振频率：    7.3728 Mhz',
+  kShortRule,
+  '',
+  ...channelSection(0),
+  ...channelSection(1),
+].join('\n');
+
+// tests/window/examples.h's kExample1AvrGcc: the start-up choices.
+const kExample1AvrGcc =
+  '// USART set-up for the ATmega16 (avr-gcc -mmcu=atmega16), clock 7.3728 MHz\n' +
+  '// USART: 9600 Bps asked, 9600 Bps real, error 0.000%, 8N1, asynchronous, normal speed\n' +
+  '\n' +
+  '#include <avr/io.h>\n' +
+  '#include <avr/interrupt.h>\n' +
+  '\n' +
+  '#if defined(F_CPU) && F_CPU != 7372800UL\n' +
+  '#error "this USART set-up is for a 7.3728 MHz clock (F_CPU 7372800UL)"\n' +
+  '#endif\n' +
+  '\n' +
+  'void usart_init(void)\n' +
+  '{\n' +
+  '    UCSRB = 0x00; /* receiver and transmitter off while it changes */\n' +
+  '    UCSRA = 0x00;\n' +
+  '    UCSRC = (1 << URSEL) | (1 << UCSZ1) | (1 << UCSZ0); /* 0x86 */\n' +
+  '    UBRRH = 0x00; /* URSEL clear: UBRRH, not UCSRC */\n' +
+  '    UBRRL = 0x2F; /* UBRR 47 */\n' +
+  '    UCSRB = 0x00;\n' +
+  '}\n';
+
+// Controls by what a user sees: the group box's caption and the place.
+const kMcuBox = '.group-box:has(> .group-caption:text-is("处理器信息")) .combo-box >> nth=0';
+const kCrystalBox = '.group-box:has(> .group-caption:text-is("处理器信息")) .combo-box >> nth=1';
+const kUart0Baud = '.group-box:has(> .group-caption:text-is("UART0")) .combo-box >> nth=0';
+const kPreview = 'button.button:text-is("代码预览")';
+const kPane = 'textarea.memo';
+
+// A fresh browser and page for a case; the page is loaded and shown.
+async function open(url = onePage, options = {}) {
+  assert.ok(chromium, 'Debian\'s chromium is not installed');
+  const args = ['--disable-gpu'];
+  if (os.userInfo().uid === 0) args.push('--no-sandbox');  // Chromium's sandbox refuses root
+  const browser = await browserType.launch({ executablePath: chromium, args });
+  const context = await browser.newContext({ locale: 'zh-CN', ...options.context });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  await page.locator('.frame:not(.planner):not([hidden])').waitFor();
+  return { browser, context, page, errors };
+}
+
+async function frameWidth(page) {
+  return page.locator('.frame:not(.planner)').evaluate((e) => e.getBoundingClientRect().width);
+}
+
+async function pickItem(page, combo, text) {
+  await page.locator(combo).locator('.combo-drop').click();
+  await page.locator(combo).locator(`.combo-item:text-is("${text}")`).click();
+}
+
+async function typeOver(page, combo, text) {
+  const edit = page.locator(combo).locator('input');
+  await edit.click();
+  await edit.press('Control+A');
+  await page.keyboard.type(text);
+}
+
+const cases = {
+  async first_title_and_its_rotation({ page }) {
+    assert.equal(await page.title(), kFirstTitle);
+    assert.equal(await page.locator('.frame:not(.planner) .title-text').textContent(), kFirstTitle);
+    // Each second the next title, round and round: the document's and the bar's.
+    for (const title of [kSecondTitle, kSiteAddress, kFirstTitle]) {
+      await page.waitForFunction((t) => document.title === t, title);
+      assert.equal(await page.locator('.frame:not(.planner) .title-text').textContent(), title);
+    }
+  },
+
+  async both_layouts_widths({ page }) {
+    assert.equal(await frameWidth(page), 457);
+    await pickItem(page, kMcuBox, 'ATMega128');
+    assert.equal(await frameWidth(page), 673);
+    assert.ok(await page.locator('.group-caption:text-is("UART1")').isVisible());
+    await pickItem(page, kMcuBox, 'ATMega16');
+    assert.equal(await frameWidth(page), 457);
+  },
+
+  async atmega128_preview_gives_the_linux_pane_text({ page }) {
+    await pickItem(page, kMcuBox, 'ATMega128');
+    await page.locator(kPreview).click();
+    assert.equal(await page.locator(kPane).inputValue(), kAtMega128Pane);
+    const ubrr = await page.locator('input.labeled-edit').evaluateAll((fields) =>
+      fields.filter((f) => f.labels[0].textContent === 'UBRR').map((f) => f.value));
+    assert.deepEqual(ubrr, ['47', '47']);
+  },
+
+  async a_rejected_crystal_opens_the_error_box({ page }) {
+    const edit = page.locator(kCrystalBox).locator('input');
+    await edit.click();
+    await edit.press('Control+A');
+    await page.keyboard.insertText('abc');  // as one input, as an input method commits it
+    const box = page.locator('dialog.error-box');
+    await box.waitFor();
+    assert.equal(await box.locator('.error-text').textContent(),
+                 '\'abc\' is not a valid floating point value.');
+    assert.equal(await page.locator('dialog[open]').count(), 1);
+    await box.locator('button.error-ok').press('Enter');
+    await box.waitFor({ state: 'hidden' });
+    // The focus is back in the box, which shows the text; the page goes on.
+    assert.equal(await edit.evaluate((e) => e === document.activeElement), true);
+    assert.equal(await edit.inputValue(), 'abc');
+    await pickItem(page, kCrystalBox, '7.3728');
+    await page.locator(kPreview).click();
+    assert.match(await page.locator(kPane).inputValue(), /UBRRL {2}= {2}0x2F;/);
+  },
+
+  async typing_completes_to_an_item({ page }) {
+    const edit = page.locator(kMcuBox).locator('input');
+    await typeOver(page, kMcuBox, 'atmega12');
+    assert.equal(await edit.inputValue(), 'ATMega128');
+    const selected = await edit.evaluate((e) => e.value.slice(e.selectionStart, e.selectionEnd));
+    assert.equal(selected, '8');
+    // The completed item counts as picked: the two-USART layout.
+    assert.equal(await frameWidth(page), 673);
+    // A deletion never completes.
+    await edit.press('Backspace');
+    assert.equal(await edit.inputValue(), 'ATMega12');
+  },
+
+  async the_planner_opens_from_the_menu_and_applies_a_row({ page }) {
+    const baud = page.locator(kUart0Baud).locator('input');
+    await baud.click({ button: 'right' });
+    await page.locator('.context-menu .menu-item:has-text("波特率表")').click();
+    const planner = page.locator('.planner');
+    await planner.waitFor();
+    assert.equal(await planner.locator('.title-text').textContent(), '波特率表 - UART0');
+    // A double-click on the 19200 row's rate applies it.
+    const row = planner.locator('.page:not([hidden]) tbody tr:has(td:text-is("19200"))');
+    await row.locator('td >> nth=0').dblclick();
+    await page.waitForFunction(() => document.querySelector('.combo-edit').value === '19200');
+    await planner.press('Escape');
+    await planner.waitFor({ state: 'detached' });
+  },
+
+  async the_planner_opens_by_the_keyboard({ page }) {
+    const baud = page.locator(kUart0Baud).locator('input');
+    await baud.focus();
+    await page.keyboard.press('Shift+F10');
+    const item = page.locator('.context-menu .menu-item:has-text("波特率表")');
+    await item.waitFor();
+    assert.equal(await item.evaluate((e) => e === document.activeElement), true);
+    await page.keyboard.press('Enter');
+    const planner = page.locator('.planner');
+    await planner.waitFor();
+    // The focus is on the table's current cell: Return on it applies it.
+    assert.equal(await planner.locator('td.current').count(), 1);
+    assert.equal(await planner.locator('td.current').evaluate((e) => e === document.activeElement),
+                 true);
+  },
+
+  async the_avr_gcc_copy_reaches_the_clipboard({ page, context }) {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.locator(kPreview).click();
+    const pane = page.locator(kPane);
+    await pane.focus();
+    await page.keyboard.press('Control+Shift+C');
+    await page.waitForFunction(async (expected) => {
+      try {
+        return (await navigator.clipboard.readText()) === expected;
+      } catch (e) {
+        return false;
+      }
+    }, kExample1AvrGcc);
+  },
+
+  async a_comma_locale_writes_a_comma({ page }) {
+    // The crystal box's items follow the browser's decimal symbol.
+    assert.equal(await page.locator(kCrystalBox).locator('input').inputValue(), '7,3728');
+    await page.locator(kPreview).click();
+    assert.match(await page.locator(kPane).inputValue(), /误差率：0,000%/);
+  },
+
+  async the_site_link_opens_a_new_tab_without_opener({ page, context }) {
+    // The maker's site stands in for the network, which a test has not.
+    await context.route(kSiteAddress, (route) => route.fulfill({ body: 'site', contentType: 'text/plain' }));
+    const link = page.locator('.label:text-is("Brisolde")');
+    await link.hover();
+    assert.equal(await link.evaluate((e) => getComputedStyle(e).color), 'rgb(0, 0, 255)');
+    assert.equal(await link.evaluate((e) => getComputedStyle(e).cursor), 'pointer');
+    const opened = context.waitForEvent('page');
+    await link.click();
+    const tab = await opened;
+    await tab.waitForLoadState();
+    assert.equal(tab.url(), kSiteAddress);
+    assert.equal(await tab.evaluate(() => window.opener), null);
+  },
+
+  async the_buttons_look_as_designed({ page }) {
+    const preview = page.locator(kPreview);
+    const colour = () => preview.evaluate((e) => getComputedStyle(e).color);
+    assert.equal(await preview.evaluate((e) => getComputedStyle(e).fontWeight), '700');
+    await preview.hover();
+    await page.mouse.down();
+    assert.equal(await colour(), 'rgb(0, 0, 255)');
+    await page.mouse.up();
+    assert.equal(await colour(), 'rgb(0, 0, 0)');
+    assert.equal(await page.locator('button.button:text-is("生成文件")').isDisabled(), true);
+  },
+
+  async the_site_folder_works_as_the_one_file({ page, server }) {
+    assert.ok(server.served.includes('/index.wasm'));
+    assert.equal(await page.title(), kFirstTitle);
+    await pickItem(page, kMcuBox, 'ATMega128');
+    await page.locator(kPreview).click();
+    assert.equal(await page.locator(kPane).inputValue(), kAtMega128Pane);
+  },
+};
+
+// The folder as a web server serves it, from a port of this machine.
+function serveSite() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const served = [];
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname;
+    served.push(name);
+    const file = path.join(siteFolder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(siteFolder + path.sep) || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      server.served = served;
+      server.url = `http://127.0.0.1:${server.address().port}/`;
+      resolve(server);
+    });
+  });
+}
+
+(async () => {
+  const run = cases[caseName];
+  assert.ok(run, `no case ${caseName}`);
+  const server = caseName === 'the_site_folder_works_as_the_one_file' ? await serveSite() : null;
+  const options = caseName === 'a_comma_locale_writes_a_comma' ? { context: { locale: 'de-DE' } } : {};
+  const opened = await open(server ? server.url : onePage, options);
+  try {
+    await run({ ...opened, server });
+    assert.deepEqual(opened.errors, [], 'the page threw');
+  } finally {
+    await opened.browser.close();
+    if (server) server.close();
+  }
+})().catch((e) => {
+  console.error(e);
+  process.exitCode = 1;
+});
