@@ -1,11 +1,13 @@
 #include "settings/extended.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #define MPFR_USE_INTMAX_T
 #include <mpfr.h>
@@ -300,9 +302,67 @@ double Extended::ToDouble() const {
   return mpfr_get_d(value, MPFR_RNDN);
 }
 
+namespace {
+
+// 10^0 up to 10^38, the last below 2^128.
+constexpr auto kPowersOfTen = [] {
+  std::array<Wide, 39> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+Wide PowerOfTen(int k) { return kPowersOfTen[k]; }
+
+// The 18 digits of significand x 2^exponent in integers, where they fit 128
+// bits: from 0.01 up to 2^127. Each rounds the exact value once, to nearest
+// with ties to even.
+std::optional<Extended::Digits> DigitsInIntegers(std::uint64_t significand, int exponent) {
+  const Wide kLow = PowerOfTen(17), kHigh = PowerOfTen(18);
+  Wide kept = 0;
+  long decimalExponent = 0;
+  bool up = false;
+  if (exponent >= 0) {
+    if (exponent > 63) return std::nullopt;
+    // An integer of 19 digits or more: its digits beyond the 18th go.
+    const Wide whole = Wide{significand} << exponent;
+    int digits = 19;
+    while (digits < 39 && whole >= PowerOfTen(digits)) ++digits;
+    const Wide unit = PowerOfTen(digits - 18);
+    kept = whole / unit;
+    const Wide twice = (whole % unit) * 2;
+    up = twice > unit || (twice == unit && (kept & 1));
+    decimalExponent = digits;
+  } else {
+    const int shift = -exponent;
+    if (shift > 127) return std::nullopt;
+    // value x 10^k between 10^17 and 10^18, for k from 0 to 19.
+    int k = 0;
+    Wide scaled = 0;
+    for (;; ++k) {
+      if (k > 19) return std::nullopt;
+      scaled = Wide{significand} * PowerOfTen(k);
+      if ((scaled >> shift) >= kLow) break;
+    }
+    kept = scaled >> shift;
+    if (kept >= kHigh) return std::nullopt;  // 10^18 and above: no k fits
+    const Wide rest = scaled & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    up = rest > half || (rest == half && (kept & 1));
+    decimalExponent = 18 - k;
+  }
+  if (up && ++kept == kHigh) {
+    kept = kLow;
+    ++decimalExponent;
+  }
+  return Extended::Digits{std::to_string(static_cast<std::uint64_t>(kept)), decimalExponent};
+}
+
+}  // namespace
+
 Extended::Digits Extended::DecimalDigits() const {
   constexpr int kDigits = 18;
   assert(kind_ == Kind::Finite);
+  if (auto digits = DigitsInIntegers(significand_, exponent_)) return std::move(*digits);
   ExtendedRange range;
   MPFR_DECL_INIT(magnitude, kPrecision);
   ExtendedAccess::Load(magnitude, *this);

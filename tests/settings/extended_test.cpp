@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 #define MPFR_USE_INTMAX_T
 #include <mpfr.h>
@@ -249,6 +250,22 @@ TEST(ExtendedTest, OperationsGiveMpfrsRoundingBitForBit) {
     mpfr_init2(exact, 64);
     mpfr_set_uj_2exp(exact, sa, ea % 1200, MPFR_RNDN);
     ASSERT_EQ(Extended::Binary(sa, ea % 1200).ToDouble(), mpfr_get_d(exact, MPFR_RNDN));
+    // 18 decimal digits, of values about the planner's: the ties come from
+    // integers of 19 digits ending in 5 and halves of 18 digits.
+    const int small = int(random() % 200) - 140;
+    const std::uint64_t eighteen = random() % 900000000000000000 + 100000000000000000;
+    const std::uint64_t nineteen = 9223372036854775808u + random() % 700000000000000000;
+    for (const auto& [s, e] :
+         {std::pair{sa, small}, std::pair{sb | 1, small},
+          std::pair{nineteen - nineteen % 10 + 5, 0}, std::pair{2 * eighteen + 1, -1}}) {
+      mpfr_set_uj_2exp(exact, s, e, MPFR_RNDN);
+      char digits[20];
+      mpfr_exp_t decimalExponent = 0;
+      mpfr_get_str(digits, &decimalExponent, 10, 18, exact, MPFR_RNDN);
+      const Extended::Digits ours = Extended::Binary(s, e).DecimalDigits();
+      ASSERT_EQ(ours.digits, digits) << s << "p" << e;
+      ASSERT_EQ(ours.exponent, decimalExponent) << s << "p" << e;
+    }
     mpfr_clear(exact);
   }
 }
