@@ -250,6 +250,7 @@ class TForm1 : public PreviewSink {
     // the box's rate.
     int RatesColumn = kRateColumn;
     std::optional<int> CrystalsColumn;
+    int Page = kRatesTable;  // the view's page in view
   };
 
   UsartSettings& settings_;

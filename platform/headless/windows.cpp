@@ -6,9 +6,19 @@
 
 namespace headless {
 
-void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) {
-  tables_ = {rates, crystals};
+void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
+                       const std::array<bool, 2>& changed) {
+  if (changed[0]) tables_[0] = rates;
+  if (changed[1]) tables_[1] = crystals;
   ++shows_;
+}
+
+void PlannerView::TurnTo(int page) {
+  if (closed_ || page == page_) return;
+  page_ = page;
+  if (!OnPageChange) return;
+  const auto change = OnPageChange;
+  app_.Dispatch([&] { change(page); });
 }
 
 void PlannerView::Close() {
@@ -22,6 +32,7 @@ void PlannerView::Close() {
 }
 
 void PlannerView::Pick(int table, int row, int column) {
+  TurnTo(table);
   if (closed_ || !OnPick) return;
   // The owner's handlers may close this window.
   const auto pick = OnPick;
@@ -29,6 +40,7 @@ void PlannerView::Pick(int table, int row, int column) {
 }
 
 void PlannerView::MoveTo(int table, int row, int column) {
+  TurnTo(table);
   if (closed_ || !OnCurrentChange) return;
   app_.Dispatch([&] { OnCurrentChange(table, row, column); });
 }
@@ -46,11 +58,13 @@ void PlannerView::TypeSeen(const std::string& seen) {
   app_.Dispatch([&] { change(seen); });
 }
 
-std::string PlannerView::ToolTip(int table, int row, int column) const {
+std::string PlannerView::ToolTip(int table, int row, int column) {
+  TurnTo(table);
   return closed_ || !OnToolTip ? std::string() : OnToolTip(table, row, column);
 }
 
 void PlannerView::CopyRows(int table, const std::vector<int>& rows) {
+  TurnTo(table);
   if (!closed_ && OnCopyRows) toolkit_.SetClipboardText(OnCopyRows(table, rows));
 }
 

@@ -287,7 +287,9 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   connect(rates->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
   // Escape and reject() close a dialog without a close event.
   connect(this, &QDialog::finished, this, [this] { NotifyClosed(); });
-  connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+  connect(Tabs, &QTabWidget::currentChanged, this, [this](int page) {
+    // The owner brings the page's table up to date before it is measured.
+    if (OnPageChange) Application::Dispatch(parentWidget(), [&] { OnPageChange(page); });
     // A maximised or full-screen window keeps the size it was given: on
     // Wayland a frame of another size ends the connection.
     const bool large = windowHandle() && (windowHandle()->windowStates() &
@@ -307,7 +309,8 @@ BaudPlannerDialog::BaudPlannerDialog(QWidget* owner, const QString& title) : QDi
   }
 }
 
-void BaudPlannerDialog::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) {
+void BaudPlannerDialog::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
+                             const std::array<bool, 2>& changed) {
   if (captions_.empty()) {
     for (const ui::PlannerTable::Span& span : rates.Spans) {
       auto* caption = new QLabel(ctl::Q(span.Caption), spanCaptions_);
@@ -317,8 +320,8 @@ void BaudPlannerDialog::Show(const ui::PlannerTable& rates, const ui::PlannerTab
       spanCaptions_->setFixedHeight(caption->sizeHint().height());
     }
   }
-  Fill(0, rates);
-  Fill(1, crystals);
+  if (changed[0]) Fill(0, rates);
+  if (changed[1]) Fill(1, crystals);
   PlaceSpanCaptions();
   if (!sized_) {
     sized_ = true;
