@@ -182,11 +182,15 @@ std::vector<int> Sources(const std::vector<std::string>& now,
                          const std::vector<std::string>& before, bool valid) {
   std::vector<int> sources(now.size(), -1);
   if (!valid) return sources;
+  // Mostly in the same place: the lists change at their typed end.
+  std::size_t same = 0;
+  for (; same < now.size() && same < before.size() && now[same] == before[same]; ++same)
+    sources[same] = int(same);
+  if (same == now.size()) return sources;
   std::vector<bool> taken(before.size());
-  for (std::size_t i = 0; i < now.size(); ++i) {
-    // Mostly in the same place: the lists change at their typed end.
-    const int at =
-        i < before.size() && !taken[i] && before[i] == now[i] ? int(i) : IndexOf(before, now[i]);
+  std::fill(taken.begin(), taken.begin() + same, true);
+  for (std::size_t i = same; i < now.size(); ++i) {
+    const int at = IndexOf(before, now[i]);
     if (at >= 0 && !taken[at]) {
       taken[at] = true;
       sources[i] = at;
@@ -201,7 +205,10 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
                                               const BaudPlannerInput& input,
                                               const NumberFormat& format) {
   format_ = format;
-  const std::vector<std::string> rates = WithCurrent(input.RateItems, input.Rate);
+  // Into the strings of the list before the last, which are mostly as long.
+  std::vector<std::string> rates = std::move(spareRates_);
+  rates.assign(input.RateItems.begin(), input.RateItems.end());
+  if (std::find(rates.begin(), rates.end(), input.Rate) == rates.end()) rates.push_back(input.Rate);
   const Context noteContext{settings, channel, format, {}, {}};
   if (noteContext_ != noteContext) {
     // A synchronous master's UBRR for the window's own rate and crystal.
@@ -223,8 +230,8 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
   // at the start, so a view has both to size itself by.
   tables_.Built = {input.InView[kRatesTable] || !ratesContext_,
                    input.InView[kCrystalsTable] || !crystalsContext_};
-  if (tables_.Built[kRatesTable]) RefreshRates(settings, channel, input, rates, format);
   if (tables_.Built[kCrystalsTable]) RefreshCrystals(settings, channel, input, rates, format);
+  if (tables_.Built[kRatesTable]) RefreshRates(settings, channel, input, std::move(rates), format);
   return tables_;
 }
 
@@ -243,13 +250,14 @@ std::string BaudPlanner::Note(std::string note, const std::string& failed,
 }
 
 void BaudPlanner::RefreshRates(const UsartSettings& settings, int channel,
-                               const BaudPlannerInput& input, const std::vector<std::string>& rates,
+                               const BaudPlannerInput& input, std::vector<std::string> rates,
                                const NumberFormat& format) {
   const bool linked = input.Other.Kind != PeerKind::Unknown;
   const Context context{Shared(settings, channel, false), channel, format, input.Clock,
                         input.Other};
-  const std::vector<int> sources = Sources(rates, rates_, ratesContext_ == context);
-  ratesContext_ = context;
+  const bool kept = ratesContext_ == context;
+  const std::vector<int> sources = Sources(rates, rates_, kept);
+  if (!kept) ratesContext_ = context;
 
   // The rows kept, then those of new texts, all in one go. Rows kept in
   // their places stay where they are, as the typed text's row is the last.
@@ -322,7 +330,8 @@ void BaudPlanner::RefreshRates(const UsartSettings& settings, int channel,
   table.Note = Note(rejectedNote_, failed, notGraded, input);
   table.CurrentRow = IndexOf(rates, input.Rate);
   table.CurrentColumn = KeptColumn(input.RatesColumn, kRatesColumns);
-  rates_ = rates;
+  spareRates_ = std::move(rates_);
+  rates_ = std::move(rates);
 }
 
 void BaudPlanner::RefreshCrystals(const UsartSettings& settings, int channel,

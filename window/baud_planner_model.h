@@ -95,7 +95,7 @@ class BaudPlanner {
   };
 
   void RefreshRates(const UsartSettings& settings, int channel, const BaudPlannerInput& input,
-                    const std::vector<std::string>& rates, const NumberFormat& format);
+                    std::vector<std::string> rates, const NumberFormat& format);
   void RefreshCrystals(const UsartSettings& settings, int channel, const BaudPlannerInput& input,
                        const std::vector<std::string>& rates, const NumberFormat& format);
   std::string Note(std::string note, const std::string& failed, const std::string& notGraded,
@@ -106,6 +106,7 @@ class BaudPlanner {
   // The texts of the tables last built, and the checks behind their cells,
   // in their order: a refresh takes what it can from them.
   std::vector<std::string> rates_, crystalRates_, crystals_;
+  std::vector<std::string> spareRates_;  // storage for the next refresh's list
   std::vector<RateRow> rateRows_;
   std::vector<std::vector<BaudCheck>> crystalChecks_;
   std::vector<std::vector<std::optional<LinkCheck>>> crystalLinks_;

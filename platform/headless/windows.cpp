@@ -8,8 +8,29 @@ namespace headless {
 
 void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
                        const std::array<bool, 2>& changed) {
-  if (changed[0]) tables_[0] = rates;
-  if (changed[1]) tables_[1] = crystals;
+  // Row by row, as a drawn view sets only the cells that changed; every
+  // other field as given (the tests compare the whole table with a fresh
+  // build's).
+  const auto take = [](ui::PlannerTable& shown, const ui::PlannerTable& table) {
+    std::vector<std::vector<ui::PlannerCell>> rows = std::move(shown.Rows);
+    rows.resize(table.Rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+      if (rows[row] != table.Rows[row]) rows[row] = table.Rows[row];
+    shown.Name = table.Name;
+    shown.Header = table.Header;
+    shown.AccessibleHeader = table.AccessibleHeader;
+    shown.MarkedHeader = table.MarkedHeader;
+    shown.RowHeaders = table.RowHeaders;
+    shown.AccessibleRowHeaders = table.AccessibleRowHeaders;
+    shown.RowHeaderCaption = table.RowHeaderCaption;
+    shown.Spans = table.Spans;
+    shown.Rows = std::move(rows);
+    shown.Note = table.Note;
+    shown.CurrentRow = table.CurrentRow;
+    shown.CurrentColumn = table.CurrentColumn;
+  };
+  if (changed[0]) take(tables_[0], rates);
+  if (changed[1]) take(tables_[1], crystals);
   ++shows_;
 }
 
