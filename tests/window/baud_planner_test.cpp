@@ -592,6 +592,65 @@ TEST(BaudPlanner, BreaksAndTabsTypedInTheBoxesStayInOneLineAndOneField) {
   }
 }
 
+// The characters of a text as drawn, one per code point.
+int Width(const std::string& text) {
+  return int(std::count_if(text.begin(), text.end(),
+                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A cell that cannot be computed says so in a few words, whatever the text
+// that fails: the reason is a line of the table's note, so no column grows
+// to hold it until the double-speed columns scroll out of view.
+TEST(BaudPlanner, NotesNeverWidenAColumn) {
+  // The widest computed texts: "1843200", "-66.667 ×2".
+  constexpr int kWidest = 10;
+  const struct {
+    const char* name;
+    ui::ComboBox* TForm1::*box;
+    std::string typed;
+    // The line each table's note gives.
+    std::string ratesReason, crystalsReason;
+  } cases[] = {
+      {"an empty baud box", &TForm1::ComboBox1, "", "无法计算：'' is not a valid integer value",
+       "无法计算：'' is not a valid integer value"},
+      {"letters", &TForm1::ComboBox1, "12x", "无法计算：'12x' is not a valid integer value",
+       "无法计算：'12x' is not a valid integer value"},
+      {"a long text", &TForm1::ComboBox1, "9600 Bps, as the other end's manual says",
+       "无法计算：'9600 Bps, as the other end's manual says' is not a valid integer value",
+       "无法计算：'9600 Bps, as the other end's manual says' is not a valid integer value"},
+      {"a crystal that is no number", &TForm1::ComboBox2, "z",
+       "晶振频率框中的“z”不是可用的数字，这里的数字仍按 7.3728 MHz 计算",
+       "晶振频率框中的“z”不是可用的数字，它的行无法计算"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownForm shown;
+    TForm1& f = shown.form;
+    headless::PlannerView* planner = Open(f, 0);
+    ASSERT_TRUE(planner);
+    EXPECT_EQ(shown.BoxesDuring([&] { Of(f.*c.box).Type(c.typed); }).size(), 1u);
+    int failed = 0;
+    for (const auto& [table, reason] :
+         {std::pair{kRatesTable, c.ratesReason}, std::pair{kCrystalsTable, c.crystalsReason}}) {
+      SCOPED_TRACE(table);
+      const ui::PlannerTable& shownTable = planner->Read(table);
+      const Strings lines = Split(shownTable.Note, '\n');
+      EXPECT_NE(std::find(lines.begin(), lines.end(), reason), lines.end()) << shownTable.Note;
+      for (const std::vector<ui::PlannerCell>& row : shownTable.Rows)
+        for (std::size_t column = table == kRatesTable ? 1 : 0; column < row.size(); ++column) {
+          EXPECT_LE(Width(row[column].Text), kWidest) << row[column].Text;
+          if (row[column].Text.rfind("无法计算", 0) == 0) {
+            ++failed;
+            EXPECT_EQ(row[column].Tint, Look::Bad);
+          }
+        }
+    }
+    // The typed rate's row (both UBRR cells) and column, or the crystal's row.
+    EXPECT_EQ(failed,
+              c.box == &TForm1::ComboBox1 ? 2 + int(kCrystalItems.size()) : int(kBaudItems.size()));
+  }
+}
+
 // The planner the channel's boxes and tables would give built afresh, with
 // the view's current columns.
 BaudPlanner Afresh(ShownForm& shown, int channel) {
