@@ -78,10 +78,6 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A cell that cannot be computed says so in a few words: the reason, which
-// may be long, is a line of the table's note, so it never widens a column.
-const std::string kNotComputed = "无法计算";
-
 // Why a cell cannot be computed, on one line, or nothing.
 std::string FailedReason(const BaudCheck& check) {
   return check.Verdict == BaudVerdict::Failed ? OneLine(VerdictConclusion(check)) : std::string();
@@ -109,14 +105,18 @@ std::vector<ui::PlannerCell> RateCells(const RatePlan& plan) {
       texts = {DecimalText(check.Result->Ubrr), std::to_string(check.Result->ActualBaud),
                Trimmed(check.Result->ErrorText)};
     else
-      texts = {kNotComputed, "", ""};
+      texts = {"", "", ""};  // the tint and mark say it, the note why
     for (int i = 0; i < kSpeedColumns; ++i) row[first + i] = Cell(texts[i], check);
   }
   return row;
 }
 
 ui::PlannerCell CrystalCellOf(const BaudCheck& check) {
-  std::string text = check.Result ? Trimmed(check.Result->ErrorText) : kNotComputed;
+  // A cell that cannot be computed has no text: its tint and mark say so,
+  // and the reason, which may be long, is a line of the note, so it never
+  // widens a column.
+  if (!check.Result) return Cell({}, check);
+  std::string text = Trimmed(check.Result->ErrorText);
   if (check.Speed == SpeedMode::Double) text += " ×2";
   return Cell(std::move(text), check);
 }

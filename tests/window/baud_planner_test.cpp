@@ -268,7 +268,7 @@ TEST(BaudPlanner, AFailingRowShowsTheErrorBoxAndChangesNothing) {
   ASSERT_EQ(rates->Rows.size(), kBaudItems.size() + 1);
   const int row = int(kBaudItems.size());
   EXPECT_EQ(rates->Rows[row][kRateColumn].Text, "12x");
-  EXPECT_EQ(rates->Rows[row][kDoubleUbrr].Text, "无法计算");
+  EXPECT_EQ(rates->Rows[row][kDoubleUbrr].Text, "");
   EXPECT_EQ(rates->Rows[row][kDoubleUbrr].Tint, Look::Bad);
   EXPECT_EQ(rates->Note, "无法计算：'12x' is not a valid integer value");
 
@@ -585,7 +585,7 @@ TEST(BaudPlanner, BreaksAndTabsTypedInTheBoxesStayInOneLineAndOneField) {
       const Strings typedRow = Split(lines.back(), '\t');
       EXPECT_EQ(typedRow.front(), c.oneLine);
       if (table == kRatesTable)
-        EXPECT_EQ(typedRow[kDoubleUbrr], "无法计算");
+        EXPECT_EQ(typedRow[kDoubleUbrr], "");
       else
         EXPECT_EQ(Split(lines.front(), '\t').back(), c.oneLine);  // its rate's column
     }
@@ -598,9 +598,10 @@ int Width(const std::string& text) {
                            [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// A cell that cannot be computed says so in a few words, whatever the text
-// that fails: the reason is a line of the table's note, so no column grows
-// to hold it until the double-speed columns scroll out of view.
+// A cell that cannot be computed has no text, whatever the text that
+// fails: its tint and mark say so, the reason is a line of the table's note,
+// so no column grows to hold it until the double-speed columns scroll out
+// of view.
 TEST(BaudPlanner, NotesNeverWidenAColumn) {
   // The widest computed texts: "1843200", "-66.667 ×2".
   constexpr int kWidest = 10;
@@ -639,15 +640,15 @@ TEST(BaudPlanner, NotesNeverWidenAColumn) {
       for (const std::vector<ui::PlannerCell>& row : shownTable.Rows)
         for (std::size_t column = table == kRatesTable ? 1 : 0; column < row.size(); ++column) {
           EXPECT_LE(Width(row[column].Text), kWidest) << row[column].Text;
-          if (row[column].Text.rfind("无法计算", 0) == 0) {
+          if (row[column].Tint == Look::Bad && row[column].Text.empty()) {
             ++failed;
-            EXPECT_EQ(row[column].Tint, Look::Bad);
+            EXPECT_EQ(row[column].Mark, "✖");
           }
         }
     }
-    // The typed rate's row (both UBRR cells) and column, or the crystal's row.
+    // The typed rate's row (all six cells) and column, or the crystal's row.
     EXPECT_EQ(failed,
-              c.box == &TForm1::ComboBox1 ? 2 + int(kCrystalItems.size()) : int(kBaudItems.size()));
+              c.box == &TForm1::ComboBox1 ? 6 + int(kCrystalItems.size()) : int(kBaudItems.size()));
   }
 }
 

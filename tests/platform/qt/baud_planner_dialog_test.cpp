@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <iostream>
 
 #include "platform/qt/planner_view.h"
 #include "settings/baud_verdict.h"
@@ -156,6 +157,34 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
   EXPECT_EQ(planner->Tables[0]->rowCount(), W(f.ComboBox1)->count() + 1);
   EXPECT_EQ(planner->Tables[0]->currentRow(), W(f.ComboBox1)->count());
   EXPECT_EQ(planner->Tables[0]->item(W(f.ComboBox1)->count(), kNormalUbrr)->text(), u"3"_s);
+}
+
+// An emptied baud box: its row's cells have no text, the note says why, so
+// the double-speed columns stay in view.
+TEST(BaudPlanner, AnEmptiedBaudBoxKeepsEveryColumnInView) {
+  Shown shown;
+  TForm1& f = shown.form;
+  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  ASSERT_TRUE(planner);
+  QTableWidget* rates = planner->Tables[0];
+  const auto boxes = CloseBoxesDuring([&] {
+    TypeOver(W(f.ComboBox1), QString());
+    QTest::keyClick(W(f.ComboBox1), Qt::Key_Backspace);
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"'' is not a valid integer value."_s);
+  const int typed = rates->rowCount() - 1;
+  ASSERT_EQ(typed, W(f.ComboBox1)->count());
+  EXPECT_EQ(rates->item(typed, kNormalUbrr)->text(), u""_s);
+  EXPECT_TRUE(planner->Notes[0]->text().contains(u"无法计算：'' is not a valid integer value"_s))
+      << planner->Notes[0]->text().toStdString();
+  const QHeaderView* header = rates->horizontalHeader();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return header->sectionViewportPosition(kDoubleError) >= 0 &&
+           header->sectionViewportPosition(kDoubleError) + header->sectionSize(kDoubleError) <=
+               rates->viewport()->width();
+  })) << header->sectionViewportPosition(kDoubleError)
+      << " + " << header->sectionSize(kDoubleError) << " > " << rates->viewport()->width();
 }
 
 // The same steps once through the planner and once as the user's own pick and
