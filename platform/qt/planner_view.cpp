@@ -609,7 +609,12 @@ void BaudPlannerDialog::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) NotifyClosed();
 }
 
-BaudPlannerDialog::~BaudPlannerDialog() { NotifyClosed(); }
+BaudPlannerDialog::~BaudPlannerDialog() {
+  // The tabs go after this object's members: a page they turn to then is
+  // nobody's business.
+  disconnect(Tabs, nullptr, this, nullptr);
+  NotifyClosed();
+}
 
 void BaudPlannerDialog::NotifyClosed() {
   if (!OnClose) return;
