@@ -346,28 +346,49 @@ void BaudPlanner::RefreshCrystals(const UsartSettings& settings, int channel,
   const std::vector<int> columnSources = Sources(rates, crystalRates_, kept);
   crystalsContext_ = context;
 
-  // The cells kept, then per crystal those of its new rates in one go.
-  std::vector<std::vector<ui::PlannerCell>> before = std::move(tables_.Crystals.Rows);
+  // The cells kept, then per crystal those of its new rates in one go. Cells
+  // kept in their places stay where they are, as the typed rate's column is
+  // the last.
   ui::PlannerTable& grid = tables_.Crystals;
-  grid = {};
-  std::vector<std::vector<BaudCheck>> checks(crystals.size());
-  std::vector<std::vector<std::optional<LinkCheck>>> links(crystals.size());
-  grid.Rows.resize(crystals.size());
+  std::vector<std::vector<BaudCheck>>& checks = crystalChecks_;
+  std::vector<std::vector<std::optional<LinkCheck>>>& links = crystalLinks_;
+  bool inPlace = grid.Rows.size() == checks.size() && checks.size() == links.size();
+  for (std::size_t i = 0; i < crystals.size() && inPlace; ++i)
+    inPlace = rowSources[i] < 0 || rowSources[i] == int(i);
+  for (std::size_t j = 0; j < rates.size() && inPlace; ++j)
+    inPlace = columnSources[j] < 0 || columnSources[j] == int(j);
+  if (inPlace) {
+    grid.Rows.resize(crystals.size());
+    checks.resize(crystals.size());
+    links.resize(crystals.size());
+    for (std::size_t i = 0; i < crystals.size(); ++i) {
+      grid.Rows[i].resize(rates.size());
+      checks[i].resize(rates.size());
+      links[i].resize(rates.size());
+    }
+  } else {
+    std::vector<std::vector<ui::PlannerCell>> before = std::move(grid.Rows);
+    std::vector<std::vector<BaudCheck>> checksBefore = std::move(checks);
+    std::vector<std::vector<std::optional<LinkCheck>>> linksBefore = std::move(links);
+    grid.Rows.assign(crystals.size(), std::vector<ui::PlannerCell>(rates.size()));
+    checks.assign(crystals.size(), std::vector<BaudCheck>(rates.size()));
+    links.assign(crystals.size(), std::vector<std::optional<LinkCheck>>(rates.size()));
+    for (std::size_t i = 0; i < crystals.size(); ++i)
+      for (std::size_t j = 0; j < rates.size(); ++j)
+        if (rowSources[i] >= 0 && columnSources[j] >= 0) {
+          grid.Rows[i][j] = std::move(before[rowSources[i]][columnSources[j]]);
+          checks[i][j] = std::move(checksBefore[rowSources[i]][columnSources[j]]);
+          links[i][j] = std::move(linksBefore[rowSources[i]][columnSources[j]]);
+        }
+  }
   std::vector<std::string> missing;
   std::vector<std::size_t> missingAt;
   for (std::size_t i = 0; i < crystals.size(); ++i) {
     std::vector<ui::PlannerCell>& row = grid.Rows[i];
-    row.resize(rates.size());
-    checks[i].resize(rates.size());
-    links[i].resize(rates.size());
     missing.clear();
     missingAt.clear();
     for (std::size_t j = 0; j < rates.size(); ++j)
-      if (rowSources[i] >= 0 && columnSources[j] >= 0) {
-        row[j] = std::move(before[rowSources[i]][columnSources[j]]);
-        checks[i][j] = std::move(crystalChecks_[rowSources[i]][columnSources[j]]);
-        links[i][j] = std::move(crystalLinks_[rowSources[i]][columnSources[j]]);
-      } else {
+      if (rowSources[i] < 0 || columnSources[j] < 0) {
         missing.push_back(rates[j]);
         missingAt.push_back(j);
       }
@@ -376,22 +397,22 @@ void BaudPlanner::RefreshCrystals(const UsartSettings& settings, int channel,
         PlanCrystals(settings, channel, {crystals[i]}, missing, format);
     for (std::size_t k = 0; k < missing.size(); ++k) {
       BaudCheck& check = plans.front().ByRate[k];
+      std::optional<LinkCheck> link;
       if (linked) {
         Links both = LinksAt(settings, channel, &crystals[i], missing[k], input, format);
         const SpeedMode speed = BetterLink(both, check.Speed);
-        std::optional<LinkCheck>& link = both[static_cast<int>(speed)];
+        link = std::move(both[static_cast<int>(speed)]);
         if (link && speed != check.Speed) check = link->Own;
-        row[missingAt[k]] = CrystalCellOf(check);
-        if (link) GradeByLink(row[missingAt[k]], *link, format);
-        links[i][missingAt[k]] = std::move(link);
-      } else {
-        row[missingAt[k]] = CrystalCellOf(check);
       }
+      row[missingAt[k]] = CrystalCellOf(check);
+      if (link) GradeByLink(row[missingAt[k]], *link, format);
+      links[i][missingAt[k]] = std::move(link);
       checks[i][missingAt[k]] = std::move(check);
     }
   }
   grid.Name = "各晶振在各波特率下较好速度的误差率";
   grid.Header = rates;
+  grid.AccessibleHeader.clear();
   grid.AccessibleHeader.reserve(rates.size());
   for (const std::string& rate : rates) grid.AccessibleHeader.push_back(rate + " Bps 较好速度");
   grid.RowHeaderCaption = "晶振频率(Mhz)";
@@ -402,6 +423,8 @@ void BaudPlanner::RefreshCrystals(const UsartSettings& settings, int channel,
   const bool rejected = !rejectedNote_.empty();
   const int rejectedRow = rejected ? IndexOf(crystals, input.Crystal) : -1;
   std::string failed, notGraded;
+  grid.RowHeaders.clear();
+  grid.AccessibleRowHeaders.clear();
   grid.RowHeaders.reserve(crystals.size());
   grid.AccessibleRowHeaders.reserve(crystals.size());
   tables_.CrystalSpeeds.assign(crystals.size(), {});
@@ -425,8 +448,6 @@ void BaudPlanner::RefreshCrystals(const UsartSettings& settings, int channel,
 
   crystalRates_ = rates;
   crystals_ = std::move(crystals);
-  crystalChecks_ = std::move(checks);
-  crystalLinks_ = std::move(links);
 }
 
 std::string BaudPlanner::ToolTip(int table, int row, int column) const {
