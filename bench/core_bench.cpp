@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,11 @@ BENCHMARK(BM_CrystalTable)->Unit(benchmark::kMillisecond);
 
 // One keystroke in the baud box with the planner open, as the model sees
 // it: the typed text changes, the lists and the set-up stay. The typed texts
-// take turns, so each refresh has a new row and column to compute. Must stay
-// under 0.3 ms.
-void BM_PlannerRefreshForATypedRate(benchmark::State& state, Peer other) {
+// take turns, so each refresh has a new row and column to compute: both
+// tables in view, as the hardest case, or the "波特率" page's alone, as the
+// planner opens. Must stay under 0.3 ms.
+void BM_PlannerRefreshForATypedRate(benchmark::State& state, Peer other,
+                                    std::array<bool, 2> inView) {
   UsartSettings settings{};
   ResetSettings(settings);
   BaudPlannerInput input{.RateItems = {kBaudItems.begin(), kBaudItems.end()},
@@ -78,7 +81,8 @@ void BM_PlannerRefreshForATypedRate(benchmark::State& state, Peer other) {
                          .RatesColumn = 0,
                          .CrystalsColumn = std::nullopt,
                          .Clock = {},
-                         .Other = other};
+                         .Other = other,
+                         .InView = inView};
   BaudPlanner planner;
   planner.Refresh(settings, 0, input, NumberFormat{});
   const char* const typed[] = {"2", "25", "250", "2500", "25000", "250000"};
@@ -89,10 +93,14 @@ void BM_PlannerRefreshForATypedRate(benchmark::State& state, Peer other) {
     benchmark::DoNotOptimize(planner.Refresh(settings, 0, input, NumberFormat{}));
   }
 }
-BENCHMARK_CAPTURE(BM_PlannerRefreshForATypedRate, other_end_unknown, Peer{})
+constexpr std::array<bool, 2> kBothTables{true, true}, kRatesPage{true, false};
+BENCHMARK_CAPTURE(BM_PlannerRefreshForATypedRate, other_end_unknown, Peer{}, kBothTables)
     ->Unit(benchmark::kMicrosecond);
 // With an FT232R at the other end: each new cell's link both ways.
-BENCHMARK_CAPTURE(BM_PlannerRefreshForATypedRate, ft232r, PeerOf(PeerKind::Ft232r))
+BENCHMARK_CAPTURE(BM_PlannerRefreshForATypedRate, ft232r, PeerOf(PeerKind::Ft232r), kBothTables)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlannerRefreshForATypedRate, ft232r_rates_page, PeerOf(PeerKind::Ft232r),
+                  kRatesPage)
     ->Unit(benchmark::kMicrosecond);
 
 // The same refresh built afresh, as every keystroke did before.

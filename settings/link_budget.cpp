@@ -20,15 +20,46 @@ namespace {
 constexpr std::int64_t kPpbWhole = 1000000000;
 constexpr std::int64_t kUnitsPerWhole = 100000;  // thousandths of a percent
 
-// An exact rational on GMP. Integers go in through text, as GMP's long is
-// 32 bits on some targets.
+// GMP's long is 32 bits on some targets: a 64-bit integer goes in and out
+// as a 64-bit word there.
+constexpr bool kLongIs64Bits = sizeof(long) == 8;
+
+void SetInteger(mpz_ptr target, std::int64_t value) {
+  if constexpr (kLongIs64Bits) {
+    mpz_set_si(target, static_cast<long>(value));
+  } else {
+    const std::uint64_t magnitude =
+        value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+    mpz_import(target, 1, 1, sizeof magnitude, 0, 0, &magnitude);
+    if (value < 0) mpz_neg(target, target);
+  }
+}
+
+// The integer; beyond 64 bits, std::stoll's out_of_range.
+std::int64_t GetInteger(mpz_srcptr value) {
+  if (mpz_sizeinbase(value, 2) <= 63) {
+    if constexpr (kLongIs64Bits) return mpz_get_si(value);
+    std::uint64_t magnitude = 0;
+    mpz_export(&magnitude, nullptr, 1, sizeof magnitude, 0, 0, value);
+    return mpz_sgn(value) < 0 ? -static_cast<std::int64_t>(magnitude)
+                              : static_cast<std::int64_t>(magnitude);
+  }
+  char* text = mpz_get_str(nullptr, 10, value);
+  void (*release)(void*, size_t) = nullptr;
+  mp_get_memory_functions(nullptr, nullptr, &release);
+  const std::string digits = text;
+  release(text, std::char_traits<char>::length(text) + 1);
+  return std::stoll(digits);
+}
+
+// An exact rational on GMP.
 class Rational {
  public:
   Rational() { mpq_init(q_); }
   Rational(std::int64_t numerator, std::int64_t denominator = 1) {  // NOLINT
     mpq_init(q_);
-    const std::string text = std::to_string(numerator) + "/" + std::to_string(denominator);
-    mpq_set_str(q_, text.c_str(), 10);
+    SetInteger(mpq_numref(q_), numerator);
+    SetInteger(mpq_denref(q_), denominator);
     mpq_canonicalize(q_);
   }
   static Rational Exactly(double value) {
@@ -109,11 +140,7 @@ class Rational {
       mpz_cdiv_q(quotient, mpq_numref(scaled.q_), mpq_denref(scaled.q_));
     else
       mpz_fdiv_q(quotient, mpq_numref(scaled.q_), mpq_denref(scaled.q_));
-    char* text = mpz_get_str(nullptr, 10, quotient);
-    const std::int64_t result = std::stoll(text);
-    void (*release)(void*, size_t) = nullptr;
-    mp_get_memory_functions(nullptr, nullptr, &release);
-    release(text, std::char_traits<char>::length(text) + 1);
+    const std::int64_t result = GetInteger(quotient);
     mpz_clear(quotient);
     return result;
   }

@@ -78,6 +78,11 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Why a cell cannot be computed, on one line, or nothing.
+std::string FailedReason(const BaudCheck& check) {
+  return check.Verdict == BaudVerdict::Failed ? OneLine(VerdictConclusion(check)) : std::string();
+}
+
 // Why the table's numbers carry no verdict, or nothing.
 std::string NotGradedReason(const BaudCheck& check) {
   return check.Verdict == BaudVerdict::NotApplicable ? VerdictConclusion(check) : std::string();
@@ -100,14 +105,18 @@ std::vector<ui::PlannerCell> RateCells(const RatePlan& plan) {
       texts = {DecimalText(check.Result->Ubrr), std::to_string(check.Result->ActualBaud),
                Trimmed(check.Result->ErrorText)};
     else
-      texts = {check.FailureMessage, "", ""};
+      texts = {"", "", ""};  // the tint and mark say it, the note why
     for (int i = 0; i < kSpeedColumns; ++i) row[first + i] = Cell(texts[i], check);
   }
   return row;
 }
 
 ui::PlannerCell CrystalCellOf(const BaudCheck& check) {
-  std::string text = check.Result ? Trimmed(check.Result->ErrorText) : check.FailureMessage;
+  // A cell that cannot be computed has no text: its tint and mark say so,
+  // and the reason, which may be long, is a line of the note, so it never
+  // widens a column.
+  if (!check.Result) return Cell({}, check);
+  std::string text = Trimmed(check.Result->ErrorText);
   if (check.Speed == SpeedMode::Double) text += " ×2";
   return Cell(std::move(text), check);
 }
@@ -173,8 +182,14 @@ std::vector<int> Sources(const std::vector<std::string>& now,
                          const std::vector<std::string>& before, bool valid) {
   std::vector<int> sources(now.size(), -1);
   if (!valid) return sources;
+  // Mostly in the same place: the lists change at their typed end.
+  std::size_t same = 0;
+  for (; same < now.size() && same < before.size() && now[same] == before[same]; ++same)
+    sources[same] = int(same);
+  if (same == now.size()) return sources;
   std::vector<bool> taken(before.size());
-  for (std::size_t i = 0; i < now.size(); ++i) {
+  std::fill(taken.begin(), taken.begin() + same, true);
+  for (std::size_t i = same; i < now.size(); ++i) {
     const int at = IndexOf(before, now[i]);
     if (at >= 0 && !taken[at]) {
       taken[at] = true;
@@ -190,53 +205,84 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
                                               const BaudPlannerInput& input,
                                               const NumberFormat& format) {
   format_ = format;
-  std::vector<std::string> rates = WithCurrent(input.RateItems, input.Rate);
-  std::vector<std::string> crystals = WithCurrent(input.CrystalItems, input.Crystal);
-  BaudPlannerTables before = std::move(tables_);
-  tables_ = {};
-
-  const bool linked = input.Other.Kind != PeerKind::Unknown;
-  const Context ratesContext{Shared(settings, channel, false), channel, format, input.Clock,
-                             input.Other};
-  const std::vector<int> rateSources = Sources(rates, rates_, ratesContext_ == ratesContext);
-  ratesContext_ = ratesContext;
-  const Context crystalsContext{Shared(settings, channel, true), channel, format, input.Clock,
-                                input.Other};
-  const bool crystalsKept = crystalsContext_ == crystalsContext;
-  const std::vector<int> rowSources = Sources(crystals, crystals_, crystalsKept);
-  const std::vector<int> columnSources = Sources(rates, rates_, crystalsKept);
-  crystalsContext_ = crystalsContext;
+  // Into the strings of the list before the last, which are mostly as long.
+  std::vector<std::string> rates = std::move(spareRates_);
+  rates.assign(input.RateItems.begin(), input.RateItems.end());
+  if (std::find(rates.begin(), rates.end(), input.Rate) == rates.end()) rates.push_back(input.Rate);
   const Context noteContext{settings, channel, format, {}, {}};
   if (noteContext_ != noteContext) {
     // A synchronous master's UBRR for the window's own rate and crystal.
-    synchronousNote_ = SynchronousUbrrLine(CheckBaud(settings, channel, format));
+    // Only a synchronous check has the line: no check needed for the rest.
+    synchronousNote_ = settings.RegC[channel] & UMSEL
+                           ? SynchronousUbrrLine(CheckBaud(settings, channel, format))
+                           : std::string();
     if (!synchronousNote_.empty())
       synchronousNote_ += "（" + GeneralText(settings.CrystalMHz, format) + " MHz，" +
                           DecimalText(settings.BaudRate[channel]) + " Bps）";
     noteContext_ = noteContext;
   }
-  // What the numbers stand on: the crystal box's text that gives no number,
-  // then why they are not graded, then the synchronous line.
-  // With a peer, what the grades assume comes last.
-  const std::string assumed = LinkAssumptionLines(input.Clock, input.Other, format);
-  const auto note = [this, &assumed](std::string note, const std::string& notGraded) {
-    AddLine(note, notGraded);
-    AddLine(note, synchronousNote_);
-    if (!assumed.empty()) AddLine(note, "按链路判断。" + assumed);
-    return note;
-  };
+  if (!rejectedFor_ || rejectedFor_->Crystal != input.Crystal ||
+      rejectedFor_->CrystalMHz != settings.CrystalMHz || !(rejectedFor_->Format == format)) {
+    rejectedFor_ = RejectedFor{input.Crystal, settings.CrystalMHz, format};
+    rejectedNote_ = RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format);
+  }
+  // A table out of view waits until it is in view again; each is built once
+  // at the start, so a view has both to size itself by.
+  tables_.Built = {input.InView[kRatesTable] || !ratesContext_,
+                   input.InView[kCrystalsTable] || !crystalsContext_};
+  if (tables_.Built[kCrystalsTable]) RefreshCrystals(settings, channel, input, rates, format);
+  if (tables_.Built[kRatesTable]) RefreshRates(settings, channel, input, std::move(rates), format);
+  return tables_;
+}
 
-  // "波特率": the rows kept, then those of new texts, all in one go.
+// What the numbers stand on: the crystal box's text that gives no number,
+// then a cell that cannot be computed, then why they are not graded, then
+// the synchronous line. With a peer, what the grades assume comes last.
+// Each is one line of its own, so no cell holds a long text.
+std::string BaudPlanner::Note(std::string note, const std::string& failed,
+                              const std::string& notGraded, const BaudPlannerInput& input) const {
+  AddLine(note, failed);
+  AddLine(note, notGraded);
+  AddLine(note, synchronousNote_);
+  const std::string assumed = LinkAssumptionLines(input.Clock, input.Other, format_);
+  if (!assumed.empty()) AddLine(note, "按链路判断。" + assumed);
+  return note;
+}
+
+void BaudPlanner::RefreshRates(const UsartSettings& settings, int channel,
+                               const BaudPlannerInput& input, std::vector<std::string> rates,
+                               const NumberFormat& format) {
+  const bool linked = input.Other.Kind != PeerKind::Unknown;
+  const Context context{Shared(settings, channel, false), channel, format, input.Clock,
+                        input.Other};
+  const bool kept = ratesContext_ == context;
+  const std::vector<int> sources = Sources(rates, rates_, kept);
+  if (!kept) ratesContext_ = context;
+
+  // The rows kept, then those of new texts, all in one go. Rows kept in
+  // their places stay where they are, as the typed text's row is the last.
   ui::PlannerTable& table = tables_.Rates;
-  std::vector<RateRow> rateRows(rates.size());
-  table.Rows.resize(rates.size());
+  bool inPlace = rateRows_.size() == table.Rows.size();
+  for (std::size_t i = 0; i < rates.size() && inPlace; ++i)
+    inPlace = sources[i] < 0 || sources[i] == int(i);
+  if (!inPlace) {
+    std::vector<std::vector<ui::PlannerCell>> before = std::move(table.Rows);
+    std::vector<RateRow> rowsBefore = std::move(rateRows_);
+    table.Rows.assign(rates.size(), {});
+    rateRows_.assign(rates.size(), {});
+    for (std::size_t i = 0; i < rates.size(); ++i)
+      if (sources[i] >= 0) {
+        table.Rows[i] = std::move(before[sources[i]]);
+        rateRows_[i] = std::move(rowsBefore[sources[i]]);
+      }
+  } else {
+    table.Rows.resize(rates.size());
+    rateRows_.resize(rates.size());
+  }
   std::vector<std::string> missing;
   std::vector<std::size_t> missingAt;
   for (std::size_t i = 0; i < rates.size(); ++i)
-    if (rateSources[i] >= 0) {
-      table.Rows[i] = std::move(before.Rates.Rows[rateSources[i]]);
-      rateRows[i] = std::move(rateRows_[rateSources[i]]);
-    } else {
+    if (sources[i] < 0) {
       missing.push_back(rates[i]);
       missingAt.push_back(i);
     }
@@ -258,47 +304,91 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
         }
     }
     table.Rows[missingAt[k]] = std::move(cells);
-    rateRows[missingAt[k]] = {std::move(plan.BySpeed), better, std::move(links)};
+    rateRows_[missingAt[k]] = {std::move(plan.BySpeed), better, std::move(links)};
   }
-  table.Name = "各波特率在正常速度与倍速下的 UBRR、实际波特率和误差率";
-  table.Header = {"波特率(Bps)", "UBRR", "实际波特率", "误差率", "UBRR", "实际波特率", "误差率"};
-  table.AccessibleHeader = {"波特率(Bps)",     "UBRR 正常速度", "实际波特率 正常速度",
-                            "误差率 正常速度", "UBRR 倍速U2X",  "实际波特率 倍速U2X",
-                            "误差率 倍速U2X"};
-  table.Spans = {{"正常速度", kFirstNormalColumn, kSpeedColumns},
-                 {"倍速U2X", kFirstDoubleColumn, kSpeedColumns}};
-  std::string notGraded;
-  table.AccessibleRowHeaders.reserve(rates.size());
-  tables_.RateSpeeds.reserve(rates.size());
+  if (table.Header.empty()) {
+    table.Name = "各波特率在正常速度与倍速下的 UBRR、实际波特率和误差率";
+    table.Header = {"波特率(Bps)", "UBRR", "实际波特率", "误差率", "UBRR", "实际波特率", "误差率"};
+    table.AccessibleHeader = {"波特率(Bps)",     "UBRR 正常速度", "实际波特率 正常速度",
+                              "误差率 正常速度", "UBRR 倍速U2X",  "实际波特率 倍速U2X",
+                              "误差率 倍速U2X"};
+    table.Spans = {{"正常速度", kFirstNormalColumn, kSpeedColumns},
+                   {"倍速U2X", kFirstDoubleColumn, kSpeedColumns}};
+  }
+  std::string failed, notGraded;
+  table.AccessibleRowHeaders.resize(rates.size());
+  tables_.RateSpeeds.resize(rates.size());
   for (std::size_t i = 0; i < rates.size(); ++i) {
     table.Rows[i][kRateColumn].Bold = rates[i] == input.Rate;
-    table.AccessibleRowHeaders.push_back(rates[i] + " Bps");
-    for (const BaudCheck& check : rateRows[i].BySpeed)
+    if (sources[i] != int(i) || !inPlace) table.AccessibleRowHeaders[i] = rates[i] + " Bps";
+    for (const BaudCheck& check : rateRows_[i].BySpeed) {
+      if (failed.empty()) failed = FailedReason(check);
       if (notGraded.empty()) notGraded = NotGradedReason(check);
-    tables_.RateSpeeds.push_back(rateRows[i].Better);
+    }
+    tables_.RateSpeeds[i] = rateRows_[i].Better;
   }
-  table.Note = note(RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format), notGraded);
+  table.Note = Note(rejectedNote_, failed, notGraded, input);
   table.CurrentRow = IndexOf(rates, input.Rate);
   table.CurrentColumn = KeptColumn(input.RatesColumn, kRatesColumns);
+  spareRates_ = std::move(rates_);
+  rates_ = std::move(rates);
+}
 
-  // "晶振": the cells kept, then per crystal those of its new rates in one go.
+void BaudPlanner::RefreshCrystals(const UsartSettings& settings, int channel,
+                                  const BaudPlannerInput& input,
+                                  const std::vector<std::string>& rates,
+                                  const NumberFormat& format) {
+  const bool linked = input.Other.Kind != PeerKind::Unknown;
+  std::vector<std::string> crystals = WithCurrent(input.CrystalItems, input.Crystal);
+  const Context context{Shared(settings, channel, true), channel, format, input.Clock, input.Other};
+  const bool kept = crystalsContext_ == context;
+  const std::vector<int> rowSources = Sources(crystals, crystals_, kept);
+  const std::vector<int> columnSources = Sources(rates, crystalRates_, kept);
+  crystalsContext_ = context;
+
+  // The cells kept, then per crystal those of its new rates in one go. Cells
+  // kept in their places stay where they are, as the typed rate's column is
+  // the last.
   ui::PlannerTable& grid = tables_.Crystals;
-  std::vector<std::vector<BaudCheck>> checks(crystals.size());
-  std::vector<std::vector<std::optional<LinkCheck>>> links(crystals.size());
-  grid.Rows.resize(crystals.size());
+  std::vector<std::vector<BaudCheck>>& checks = crystalChecks_;
+  std::vector<std::vector<std::optional<LinkCheck>>>& links = crystalLinks_;
+  bool inPlace = grid.Rows.size() == checks.size() && checks.size() == links.size();
+  for (std::size_t i = 0; i < crystals.size() && inPlace; ++i)
+    inPlace = rowSources[i] < 0 || rowSources[i] == int(i);
+  for (std::size_t j = 0; j < rates.size() && inPlace; ++j)
+    inPlace = columnSources[j] < 0 || columnSources[j] == int(j);
+  if (inPlace) {
+    grid.Rows.resize(crystals.size());
+    checks.resize(crystals.size());
+    links.resize(crystals.size());
+    for (std::size_t i = 0; i < crystals.size(); ++i) {
+      grid.Rows[i].resize(rates.size());
+      checks[i].resize(rates.size());
+      links[i].resize(rates.size());
+    }
+  } else {
+    std::vector<std::vector<ui::PlannerCell>> before = std::move(grid.Rows);
+    std::vector<std::vector<BaudCheck>> checksBefore = std::move(checks);
+    std::vector<std::vector<std::optional<LinkCheck>>> linksBefore = std::move(links);
+    grid.Rows.assign(crystals.size(), std::vector<ui::PlannerCell>(rates.size()));
+    checks.assign(crystals.size(), std::vector<BaudCheck>(rates.size()));
+    links.assign(crystals.size(), std::vector<std::optional<LinkCheck>>(rates.size()));
+    for (std::size_t i = 0; i < crystals.size(); ++i)
+      for (std::size_t j = 0; j < rates.size(); ++j)
+        if (rowSources[i] >= 0 && columnSources[j] >= 0) {
+          grid.Rows[i][j] = std::move(before[rowSources[i]][columnSources[j]]);
+          checks[i][j] = std::move(checksBefore[rowSources[i]][columnSources[j]]);
+          links[i][j] = std::move(linksBefore[rowSources[i]][columnSources[j]]);
+        }
+  }
+  std::vector<std::string> missing;
+  std::vector<std::size_t> missingAt;
   for (std::size_t i = 0; i < crystals.size(); ++i) {
     std::vector<ui::PlannerCell>& row = grid.Rows[i];
-    row.resize(rates.size());
-    checks[i].resize(rates.size());
-    links[i].resize(rates.size());
     missing.clear();
     missingAt.clear();
     for (std::size_t j = 0; j < rates.size(); ++j)
-      if (rowSources[i] >= 0 && columnSources[j] >= 0) {
-        row[j] = std::move(before.Crystals.Rows[rowSources[i]][columnSources[j]]);
-        checks[i][j] = std::move(crystalChecks_[rowSources[i]][columnSources[j]]);
-        links[i][j] = std::move(crystalLinks_[rowSources[i]][columnSources[j]]);
-      } else {
+      if (rowSources[i] < 0 || columnSources[j] < 0) {
         missing.push_back(rates[j]);
         missingAt.push_back(j);
       }
@@ -307,57 +397,57 @@ const BaudPlannerTables& BaudPlanner::Refresh(const UsartSettings& settings, int
         PlanCrystals(settings, channel, {crystals[i]}, missing, format);
     for (std::size_t k = 0; k < missing.size(); ++k) {
       BaudCheck& check = plans.front().ByRate[k];
+      std::optional<LinkCheck> link;
       if (linked) {
         Links both = LinksAt(settings, channel, &crystals[i], missing[k], input, format);
         const SpeedMode speed = BetterLink(both, check.Speed);
-        std::optional<LinkCheck>& link = both[static_cast<int>(speed)];
+        link = std::move(both[static_cast<int>(speed)]);
         if (link && speed != check.Speed) check = link->Own;
-        row[missingAt[k]] = CrystalCellOf(check);
-        if (link) GradeByLink(row[missingAt[k]], *link, format);
-        links[i][missingAt[k]] = std::move(link);
-      } else {
-        row[missingAt[k]] = CrystalCellOf(check);
       }
+      row[missingAt[k]] = CrystalCellOf(check);
+      if (link) GradeByLink(row[missingAt[k]], *link, format);
+      links[i][missingAt[k]] = std::move(link);
       checks[i][missingAt[k]] = std::move(check);
     }
   }
   grid.Name = "各晶振在各波特率下较好速度的误差率";
   grid.Header = rates;
+  grid.AccessibleHeader.clear();
   grid.AccessibleHeader.reserve(rates.size());
   for (const std::string& rate : rates) grid.AccessibleHeader.push_back(rate + " Bps 较好速度");
   grid.RowHeaderCaption = "晶振频率(Mhz)";
   const int rateColumn = IndexOf(rates, input.Rate);
   grid.MarkedHeader = rateColumn;
-  notGraded.clear();
+  // The box's crystal that is no number has its row, which the first line
+  // of the note explains.
+  const bool rejected = !rejectedNote_.empty();
+  const int rejectedRow = rejected ? IndexOf(crystals, input.Crystal) : -1;
+  std::string failed, notGraded;
+  grid.RowHeaders.clear();
+  grid.AccessibleRowHeaders.clear();
   grid.RowHeaders.reserve(crystals.size());
   grid.AccessibleRowHeaders.reserve(crystals.size());
-  tables_.CrystalSpeeds.resize(crystals.size());
+  tables_.CrystalSpeeds.assign(crystals.size(), {});
   for (std::size_t i = 0; i < crystals.size(); ++i) {
     grid.RowHeaders.push_back(Plain(crystals[i], crystals[i] == input.Crystal));
     grid.AccessibleRowHeaders.push_back(crystals[i] + " MHz");
     tables_.CrystalSpeeds[i].reserve(rates.size());
     for (const BaudCheck& check : checks[i]) {
       tables_.CrystalSpeeds[i].push_back(check.Speed);
+      if (failed.empty() && int(i) != rejectedRow) failed = FailedReason(check);
       if (notGraded.empty()) notGraded = NotGradedReason(check);
     }
   }
-  // Each row stands on its own crystal: the box's text that is none has its
-  // row, which says why.
   const std::string crystalNote =
-      RejectedCrystalNote(input.Crystal, settings.CrystalMHz, format).empty()
-          ? std::string()
-          : "晶振频率框中的“" + OneLine(input.Crystal) + "”不是可用的数字，它的行无法计算";
-  grid.Note = note(crystalNote, notGraded);
+      rejected ? "晶振频率框中的“" + OneLine(input.Crystal) + "”不是可用的数字，它的行无法计算"
+               : std::string();
+  grid.Note = Note(crystalNote, failed, notGraded, input);
   grid.CurrentRow = IndexOf(crystals, input.Crystal);
   grid.CurrentColumn =
       KeptColumn(input.CrystalsColumn.value_or(std::max(0, rateColumn)), int(rates.size()));
 
-  rates_ = std::move(rates);
+  crystalRates_ = rates;
   crystals_ = std::move(crystals);
-  rateRows_ = std::move(rateRows);
-  crystalChecks_ = std::move(checks);
-  crystalLinks_ = std::move(links);
-  return tables_;
 }
 
 std::string BaudPlanner::ToolTip(int table, int row, int column) const {

@@ -24,6 +24,8 @@ struct BaudPlannerTables {
   std::vector<SpeedMode> RateSpeeds;
   // Per "晶振" row, per rate column: the speed its cell was graded at.
   std::vector<std::vector<SpeedMode>> CrystalSpeeds;
+  // The tables the last refresh built; the others are as before it.
+  std::array<bool, 2> Built = {true, true};
 };
 
 struct BaudPlannerInput {
@@ -41,6 +43,9 @@ struct BaudPlannerInput {
   // "晶振" cell takes the speed with the larger margin where both are graded.
   ClockSource Clock;
   Peer Other;
+  // The tables in view: one out of view is left as it was until it is in
+  // view again (BaudPlanner), as none of its cells is seen meanwhile.
+  std::array<bool, 2> InView = {true, true};
 };
 
 inline constexpr int kRatesTable = 0;
@@ -59,8 +64,9 @@ BaudPlannerTables PlanBaudTables(const UsartSettings& settings, int channel,
 
 // The tables of one open planner, kept between refreshes: a refresh computes
 // only the cells whose rate or crystal text, or whose set-up, changed since
-// the last, so a keystroke in the baud box computes the typed rate's row and
-// column alone. Each refresh gives what PlanBaudTables gives for its input.
+// the table was last built, so a keystroke in the baud box computes the
+// typed rate's row and column alone, and only in the tables in view. Each
+// table it builds is what PlanBaudTables gives for its input.
 class BaudPlanner {
  public:
   const BaudPlannerTables& Refresh(const UsartSettings& settings, int channel,
@@ -88,14 +94,31 @@ class BaudPlanner {
     bool operator==(const Context&) const = default;
   };
 
+  void RefreshRates(const UsartSettings& settings, int channel, const BaudPlannerInput& input,
+                    std::vector<std::string> rates, const NumberFormat& format);
+  void RefreshCrystals(const UsartSettings& settings, int channel, const BaudPlannerInput& input,
+                       const std::vector<std::string>& rates, const NumberFormat& format);
+  std::string Note(std::string note, const std::string& failed, const std::string& notGraded,
+                   const BaudPlannerInput& input) const;
+
+  // Each table's context when it was last built; none before.
   std::optional<Context> ratesContext_, crystalsContext_, noteContext_;
-  // The texts of the tables last given, and the checks behind their cells,
+  // The texts of the tables last built, and the checks behind their cells,
   // in their order: a refresh takes what it can from them.
-  std::vector<std::string> rates_, crystals_;
+  std::vector<std::string> rates_, crystalRates_, crystals_;
+  std::vector<std::string> spareRates_;  // storage for the next refresh's list
   std::vector<RateRow> rateRows_;
   std::vector<std::vector<BaudCheck>> crystalChecks_;
   std::vector<std::vector<std::optional<LinkCheck>>> crystalLinks_;
   std::string synchronousNote_;  // for noteContext_
+  // RejectedCrystalNote for these.
+  struct RejectedFor {
+    std::string Crystal;
+    double CrystalMHz = 0;
+    NumberFormat Format;
+  };
+  std::optional<RejectedFor> rejectedFor_;
+  std::string rejectedNote_;
   BaudPlannerTables tables_;
   NumberFormat format_;
 };

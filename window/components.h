@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -280,8 +281,14 @@ class PlannerView {
   std::function<void(const PlannerLinkPick& pick)> OnLinkChange;
   // The user edited the "诊断" page's rate.
   std::function<void(const std::string& seen)> OnSeenChange;
+  // The user turned to another page: 0 and 1 the tables, 2 "诊断". The owner
+  // may leave a table out of view as it was, and shows it anew here.
+  std::function<void(int page)> OnPageChange;
 
-  virtual void Show(const PlannerTable& rates, const PlannerTable& crystals) = 0;
+  // Both tables; changed says which may differ from the last call, so a view
+  // looks at those alone. The first call changes both.
+  virtual void Show(const PlannerTable& rates, const PlannerTable& crystals,
+                    const std::array<bool, 2>& changed) = 0;
   // The link controls, over both tables, and the "诊断" page; a text the
   // user is typing stays as it is. A view without them draws nothing.
   virtual void ShowLink(const PlannerLinkControls&) {}

@@ -45,6 +45,7 @@ void TForm1::ShowBaudPlanner(int channel) {
   if (!planner.View) {
     planner.RatesColumn = kRateColumn;
     planner.CrystalsColumn.reset();
+    planner.Page = kRatesTable;
     planner.Model = {};
     planner.View =
         &Toolkit.NewPlannerView(*Window, channel == 0 ? "波特率表 - UART0" : "波特率表 - UART1");
@@ -69,6 +70,10 @@ void TForm1::ShowBaudPlanner(int channel) {
     planner.View->OnSeenChange = [this, channel](const std::string& seen) {
       SetSeenRate(channel, seen);
     };
+    planner.View->OnPageChange = [this, channel](int page) {
+      planners_[channel].Page = page;
+      RefreshBaudPlanner(channel);
+    };
     planner.View->OnClose = [this, channel] { planners_[channel].View = nullptr; };
     RefreshBaudPlanner(channel);  // closes it again where the channel is out of view
   }
@@ -82,12 +87,13 @@ void TForm1::RefreshBaudPlanner(int channel) {
     planner.View->Close();  // the channel is out of view
     return;
   }
-  const BaudPlannerTables& shown =
-      planner.Model.Refresh(settings_, channel, BaudPlannerSource(channel), format_);
-  // The column shown is the one the user is on from now, in both tables.
-  planner.RatesColumn = shown.Rates.CurrentColumn;
-  planner.CrystalsColumn = shown.Crystals.CurrentColumn;
-  planner.View->Show(shown.Rates, shown.Crystals);
+  BaudPlannerInput input = BaudPlannerSource(channel);
+  input.InView = {planner.Page == kRatesTable, planner.Page == kCrystalsTable};
+  const BaudPlannerTables& shown = planner.Model.Refresh(settings_, channel, input, format_);
+  // The column shown is the one the user is on from now, in each table built.
+  if (shown.Built[kRatesTable]) planner.RatesColumn = shown.Rates.CurrentColumn;
+  if (shown.Built[kCrystalsTable]) planner.CrystalsColumn = shown.Crystals.CurrentColumn;
+  planner.View->Show(shown.Rates, shown.Crystals, shown.Built);
   planner.View->ShowLink(LinkControlsOf(linkPicks_[channel], format_));
   planner.View->ShowDiagnosis(
       DiagnosisOf(ComboBox3->Text(), settings_, channel, seenRates_[channel], format_));

@@ -16,4 +16,5 @@ struct ChannelPlanner {
   // the box's rate.
   int RatesColumn = kRateColumn;
   std::optional<int> CrystalsColumn;
+  int Page = kRatesTable;  // the view's page in view
 };

@@ -17,7 +17,8 @@ class PlannerView : public ui::PlannerView {
   PlannerView(Application& app, ui::Toolkit& toolkit, std::string title)
       : app_(app), toolkit_(toolkit), title_(std::move(title)) {}
 
-  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) override;
+  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
+            const std::array<bool, 2>& changed) override;
   void BringToFront() override { visible_ = !closed_; }
   void Close() override;
   void ShowLink(const ui::PlannerLinkControls& controls) override { link_ = controls; }
@@ -32,8 +33,18 @@ class PlannerView : public ui::PlannerView {
   void ChooseLink(const ui::PlannerLinkPick& pick);
   // The user types the seen rate on the "诊断" page.
   void TypeSeen(const std::string& seen);
-  // Table 0 ("波特率") or 1 ("晶振") as last shown.
+  // Table 0 ("波特率") or 1 ("晶振") as last shown, in view or not.
   const ui::PlannerTable& Table(int table) const { return tables_.at(table); }
+  // The user reads a table: on its page, so as it stands now.
+  const ui::PlannerTable& Read(int table) {
+    TurnTo(table);
+    return Table(table);
+  }
+  // The page in view: 0 and 1 the tables, 2 "诊断"; it opens on 0.
+  int Page() const { return page_; }
+  // The user clicks a page's tab. Acting on a table's cells turns to its
+  // page first, as a user must.
+  void TurnTo(int page);
   int Shows() const { return shows_; }
   bool Visible() const { return visible_; }
   bool Closed() const { return closed_; }
@@ -45,7 +56,7 @@ class PlannerView : public ui::PlannerView {
   // Ctrl+C with rows selected: their text goes to the clipboard.
   void CopyRows(int table, const std::vector<int>& rows);
   // The pointer rests on a cell: the tooltip it shows.
-  std::string ToolTip(int table, int row, int column) const;
+  std::string ToolTip(int table, int row, int column);
 
  private:
   Application& app_;
@@ -55,6 +66,7 @@ class PlannerView : public ui::PlannerView {
   ui::PlannerLinkControls link_;
   ui::PlannerDiagnosis diagnosis_;
   int shows_ = 0;
+  int page_ = 0;
   bool visible_ = false, closed_ = false;
 };
 

@@ -287,7 +287,9 @@ PlannerView::PlannerView(QWidget* owner, const QString& title) : QDialog(owner) 
   connect(rates->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
   // Escape and reject() close a dialog without a close event.
   connect(this, &QDialog::finished, this, [this] { NotifyClosed(); });
-  connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+  connect(Tabs, &QTabWidget::currentChanged, this, [this](int page) {
+    // The owner brings the page's table up to date before it is measured.
+    if (OnPageChange) Application::Dispatch(parentWidget(), [&] { OnPageChange(page); });
     // A maximised or full-screen window keeps the size it was given: on
     // Wayland a frame of another size ends the connection.
     const bool large = windowHandle() && (windowHandle()->windowStates() &
@@ -307,7 +309,8 @@ PlannerView::PlannerView(QWidget* owner, const QString& title) : QDialog(owner) 
   }
 }
 
-void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) {
+void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
+                             const std::array<bool, 2>& changed) {
   if (captions_.empty()) {
     for (const ui::PlannerTable::Span& span : rates.Spans) {
       auto* caption = new QLabel(Q(span.Caption), spanCaptions_);
@@ -317,8 +320,8 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
       spanCaptions_->setFixedHeight(caption->sizeHint().height());
     }
   }
-  Fill(0, rates);
-  Fill(1, crystals);
+  if (changed[0]) Fill(0, rates);
+  if (changed[1]) Fill(1, crystals);
   PlaceSpanCaptions();
   if (!sized_) {
     sized_ = true;
@@ -605,7 +608,12 @@ void PlannerView::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) NotifyClosed();
 }
 
-PlannerView::~PlannerView() { NotifyClosed(); }
+PlannerView::~PlannerView() {
+  // The tabs go after this object's members: a page they turn to then is
+  // nobody's business.
+  disconnect(Tabs, nullptr, this, nullptr);
+  NotifyClosed();
+}
 
 void PlannerView::NotifyClosed() {
   if (!OnClose) return;

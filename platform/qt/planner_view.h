@@ -46,7 +46,8 @@ class PlannerView : public QDialog, public ui::PlannerView {
   // Where the cell's mark and tint are kept for drawing.
   static constexpr int kMarkRole = Qt::UserRole + 1;
 
-  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) override;
+  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
+            const std::array<bool, 2>& changed) override;
   void BringToFront() override;
   void Close() override { close(); }
   void ShowLink(const ui::PlannerLinkControls& controls) override;

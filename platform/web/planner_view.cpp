@@ -81,17 +81,29 @@ PlannerView::PlannerView(Application& app, ui::Toolkit& toolkit, Form& owner,
 }
 
 void PlannerView::ShowTab(int tab) {
+  const bool turned = tab != tab_;
   tab_ = tab;
   for (int i = 0; i < 3; ++i) {
     pages_[i].set("hidden", i != tab);
     SetAttribute(tabs_["children"][i], "aria-selected", i == tab ? "true" : "false");
   }
+  // The owner may have left the page now in view as it was.
+  if (turned && OnPageChange) {
+    const auto change = OnPageChange;
+    app_.Dispatch([&] { change(tab); });
+  }
 }
 
-void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) {
-  content_ = {rates, crystals};
-  Fill(0, rates);
-  Fill(1, crystals);
+void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
+                       const std::array<bool, 2>& changed) {
+  if (changed[0]) {
+    content_[0] = rates;
+    Fill(0, rates);
+  }
+  if (changed[1]) {
+    content_[1] = crystals;
+    Fill(1, crystals);
+  }
   window_.set("hidden", false);
   FocusCurrent(tab_ < 2 ? tab_ : 0);
 }

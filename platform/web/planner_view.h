@@ -19,7 +19,8 @@ class PlannerView : public ui::PlannerView {
  public:
   PlannerView(Application& app, ui::Toolkit& toolkit, Form& owner, const std::string& title);
 
-  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) override;
+  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
+            const std::array<bool, 2>& changed) override;
   void ShowDiagnosis(const ui::PlannerDiagnosis& page) override;
   void BringToFront() override;
   void Close() override;

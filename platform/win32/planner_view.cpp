@@ -273,7 +273,8 @@ PlannerView::~PlannerView() {
   if (window_) DestroyWindow(window_);
 }
 
-void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) {
+void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
+                       const std::array<bool, 2>& changed) {
   if (!window_) return;
   if (spanCaptions_.empty()) {
     for (const ui::PlannerTable::Span& span : rates.Spans) {
@@ -285,10 +286,15 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
       spanCaptions_.push_back(caption);
     }
   }
-  const std::array<ui::PlannerTable, 2> shown = std::move(tables_);
-  tables_ = {rates, crystals};
+  std::array<ui::PlannerTable, 2> shown;
+  for (int t : {0, 1})
+    if (changed[t]) {
+      shown[t] = std::move(tables_[t]);
+      tables_[t] = t == 0 ? rates : crystals;
+    }
   filling_ = true;
   for (int t : {0, 1}) {
+    if (!changed[t]) continue;
     const ui::PlannerTable* before = shown[t].Header.empty() ? nullptr : &shown[t];
     FillPlannerList(lists_[t], tables_[t], before, dpi_);
     FillRowHeaderList(rowHeaders_[t], tables_[t], before, dpi_);
@@ -417,6 +423,15 @@ void PlannerView::ShowPage(int page) {
   Layout();
   // A hidden list scrolled to it may show it cut.
   if (page != kDiagnosisPage) ShowCurrent(page);
+}
+
+void PlannerView::TurnTo(int page) {
+  if (OnPageChange) {
+    const auto change = OnPageChange;
+    Application::Dispatch(owner_, [&] { change(page); });
+    if (!window_) return;  // closed by the owner
+  }
+  ShowPage(page);
 }
 
 int PlannerView::LinkHeight(int clientWidth) const {
@@ -747,7 +762,7 @@ bool PlannerView::PreTranslate(const MSG& message) {
   if (message.wParam == VK_TAB && control) {
     const int next = (Page() + 1) % TabCtrl_GetItemCount(tabs_);
     TabCtrl_SetCurSel(tabs_, next);
-    ShowPage(next);
+    TurnTo(next);
     return true;
   }
   if (table >= 0 && (message.wParam == VK_LEFT || message.wParam == VK_RIGHT) && !control &&
@@ -854,7 +869,7 @@ bool PlannerView::Notified(const NMHDR& header, LRESULT& result) {
     return true;
   }
   if (header.hwndFrom == tabs_ && header.code == TCN_SELCHANGE) {
-    ShowPage(TabCtrl_GetCurSel(tabs_));
+    TurnTo(TabCtrl_GetCurSel(tabs_));
     return true;
   }
   for (int t : {0, 1})

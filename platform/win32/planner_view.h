@@ -32,7 +32,8 @@ class PlannerView : public ui::PlannerView, public MessageTarget {
   PlannerView(const PlannerView&) = delete;
   PlannerView& operator=(const PlannerView&) = delete;
 
-  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals) override;
+  void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
+            const std::array<bool, 2>& changed) override;
   void ShowLink(const ui::PlannerLinkControls& controls) override;
   void ShowDiagnosis(const ui::PlannerDiagnosis& page) override;
   void BringToFront() override;
@@ -53,6 +54,8 @@ class PlannerView : public ui::PlannerView, public MessageTarget {
   // The page shown, 0 or 1 a table's, kDiagnosisPage the "诊断" one.
   int Page() const;
   void ShowPage(int page);
+  // The user turns to a page: the owner hears of it, then it is shown.
+  void TurnTo(int page);
   // The control that takes the keys on a page.
   HWND PageFocus(int page) const;
   void Layout();

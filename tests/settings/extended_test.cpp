@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <utility>
 
 #define MPFR_USE_INTMAX_T
 #include <mpfr.h>
@@ -135,6 +139,136 @@ class SavedMpfrState {
   mpfr_exp_t emax_ = mpfr_get_emax();
   mpfr_flags_t flags_ = mpfr_flags_save();
 };
+
+// The operations against MPFR itself, rounding each exact result to 64 bits
+// and then into the subnormal range, on operands whose bits make ties,
+// carries and long borrows common: every result the same, bit for bit.
+class MpfrReference {
+ public:
+  MpfrReference() {
+    mpfr_set_emin(-16444);
+    mpfr_set_emax(16384);
+    for (mpfr_ptr v : {a_, b_, r_}) mpfr_init2(v, 64);
+  }
+  ~MpfrReference() {
+    for (mpfr_ptr v : {a_, b_, r_}) mpfr_clear(v);
+  }
+  MpfrReference(const MpfrReference&) = delete;
+  MpfrReference& operator=(const MpfrReference&) = delete;
+
+  using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+  // a and b are (significand, exponent, negative); the result likewise, or
+  // nullopt where it is no finite non-zero value.
+  Extended Apply(Operation operation, std::uint64_t sa, int ea, bool na, std::uint64_t sb, int eb,
+                 bool nb) {
+    Load(a_, sa, ea, na);
+    Load(b_, sb, eb, nb);
+    mpfr_subnormalize(r_, operation(r_, a_, b_, MPFR_RNDN), MPFR_RNDN);
+    if (mpfr_zero_p(r_)) return mpfr_signbit(r_) ? -Extended() : Extended();
+    if (!mpfr_number_p(r_)) return Extended() / Extended();  // not compared
+    const bool negative = mpfr_signbit(r_);
+    mpfr_abs(r_, r_, MPFR_RNDN);
+    const mpfr_exp_t exponent = mpfr_get_exp(r_);
+    mpfr_set_exp(r_, 64);
+    const Extended magnitude = Extended::Binary(mpfr_get_uj(r_, MPFR_RNDN), int(exponent - 64));
+    return negative ? -magnitude : magnitude;
+  }
+
+ private:
+  static void Load(mpfr_ptr v, std::uint64_t s, int e, bool negative) {
+    mpfr_set_uj_2exp(v, s, e, MPFR_RNDN);
+    if (negative) mpfr_neg(v, v, MPFR_RNDN);
+  }
+  SavedMpfrState saved_;
+  mpfr_t a_, b_, r_;
+};
+
+TEST(ExtendedTest, OperationsGiveMpfrsRoundingBitForBit) {
+  MpfrReference reference;
+  std::mt19937_64 random(20270103);
+  // Runs of ones and zeros at either end make the ties and carries.
+  const auto significand = [&] {
+    std::uint64_t s = random() | (std::uint64_t{1} << 63);
+    switch (random() % 4) {
+      case 0:
+        s &= ~std::uint64_t{0} << (random() % 64);
+        break;
+      case 1:
+        s |= (std::uint64_t{1} << (random() % 64)) - 1;
+        break;
+      case 2:
+        s = (std::uint64_t{1} << 63) | (random() % 4);
+        break;
+    }
+    return s;
+  };
+  const auto exponent = [&]() -> int {
+    switch (random() % 8) {
+      case 0:
+        return -16445 + int(random() % 140);  // about the smallest normals
+      case 1:
+        return 16320 - int(random() % 140);  // about the largest
+    }
+    return int(random() % 160) - 80;
+  };
+  struct Named {
+    const char* name;
+    MpfrReference::Operation mpfr;
+    Extended (*ours)(const Extended&, const Extended&);
+  };
+  const Named operations[] = {
+      {"-", mpfr_sub, [](const Extended& a, const Extended& b) { return a - b; }},
+      {"*", mpfr_mul, [](const Extended& a, const Extended& b) { return a * b; }},
+      {"/", mpfr_div, [](const Extended& a, const Extended& b) { return a / b; }},
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t sa = significand(), sb = significand();
+    const int ea = exponent();
+    // Near exponents for the differences that cancel or round at a borrow.
+    // The operands normal, so the reference's are the same values.
+    const int eb =
+        std::clamp(random() % 2 ? ea + int(random() % 130) - 65 : exponent(), -16445, 16320);
+    const bool na = random() % 2, nb = random() % 2;
+    const Extended a = na ? -Extended::Binary(sa, ea) : Extended::Binary(sa, ea);
+    const Extended b = nb ? -Extended::Binary(sb, eb) : Extended::Binary(sb, eb);
+    for (const Named& operation : operations) {
+      const Extended expected = reference.Apply(operation.mpfr, sa, ea, na, sb, eb, nb);
+      if (expected.IsNan()) continue;
+      const Extended ours = operation.ours(a, b);
+      ASSERT_EQ(ours, expected) << std::hex << (na ? "-" : "") << sa << "p" << std::dec << ea << " "
+                                << operation.name << " " << std::hex << (nb ? "-" : "") << sb << "p"
+                                << std::dec << eb;
+    }
+    // The conversions on the way: integers exactly, doubles to nearest.
+    const auto whole = static_cast<std::int64_t>(random() >> (1 + random() % 63));
+    const std::int64_t signedWhole = random() % 2 ? -whole : whole;
+    ASSERT_EQ(Extended::FromInteger(signedWhole), Extended::FromDecimal(std::to_string(whole), 0) *
+                                                      Extended(signedWhole < 0 ? -1.0 : 1.0));
+    const double d = std::ldexp(double(sa >> 11), int(random() % 2200) - 1100);
+    ASSERT_EQ(Extended(d).ToDouble(), d);
+    mpfr_t exact;
+    mpfr_init2(exact, 64);
+    mpfr_set_uj_2exp(exact, sa, ea % 1200, MPFR_RNDN);
+    ASSERT_EQ(Extended::Binary(sa, ea % 1200).ToDouble(), mpfr_get_d(exact, MPFR_RNDN));
+    // 18 decimal digits, of values about the planner's: the ties come from
+    // integers of 19 digits ending in 5 and halves of 18 digits.
+    const int small = int(random() % 200) - 140;
+    const std::uint64_t eighteen = random() % 900000000000000000 + 100000000000000000;
+    const std::uint64_t nineteen = 9223372036854775808u + random() % 700000000000000000;
+    for (const auto& [s, e] :
+         {std::pair{sa, small}, std::pair{sb | 1, small},
+          std::pair{nineteen - nineteen % 10 + 5, 0}, std::pair{2 * eighteen + 1, -1}}) {
+      mpfr_set_uj_2exp(exact, s, e, MPFR_RNDN);
+      char digits[20];
+      mpfr_exp_t decimalExponent = 0;
+      mpfr_get_str(digits, &decimalExponent, 10, 18, exact, MPFR_RNDN);
+      const Extended::Digits ours = Extended::Binary(s, e).DecimalDigits();
+      ASSERT_EQ(ours.digits, digits) << s << "p" << e;
+      ASSERT_EQ(ours.exponent, decimalExponent) << s << "p" << e;
+    }
+    mpfr_clear(exact);
+  }
+}
 
 TEST(ExtendedTest, LeavesTheThreadsMpfrStateAsItWas) {
   const SavedMpfrState saved;

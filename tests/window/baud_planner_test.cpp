@@ -143,28 +143,28 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
   TForm1& f = shown.form;
   headless::PlannerView* planner = Open(f, 0);
   ASSERT_TRUE(planner);
-  const ui::PlannerTable& rates = planner->Table(kRatesTable);
-  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
-  EXPECT_EQ(rates.Rows.size(), kBaudItems.size());
-  EXPECT_EQ(rates.CurrentRow, k9600);  // the box's rate
+  const PlannerPage rates{planner, kRatesTable};
+  const PlannerPage crystals{planner, kCrystalsTable};
+  EXPECT_EQ(rates->Rows.size(), kBaudItems.size());
+  EXPECT_EQ(rates->CurrentRow, k9600);  // the box's rate
 
   Of(f.ComboBox2).Pick(k16MHz);
-  ASSERT_EQ(rates.Rows.size(), std::size(golden::kPlanner16MHz));
-  for (std::size_t row = 0; row < rates.Rows.size(); ++row) {
+  ASSERT_EQ(rates->Rows.size(), std::size(golden::kPlanner16MHz));
+  for (std::size_t row = 0; row < rates->Rows.size(); ++row) {
     const golden::PlannerRow& r = golden::kPlanner16MHz[row];
     SCOPED_TRACE(r.rate);
-    EXPECT_EQ(Texts(rates.Rows[row]), RateCells(r));
-    const std::vector<Look> tints = Tints(rates.Rows[row]);
+    EXPECT_EQ(Texts(rates->Rows[row]), RateCells(r));
+    const std::vector<Look> tints = Tints(rates->Rows[row]);
     EXPECT_EQ(tints[kNormalUbrr], LookOf(r.normal.verdict));
     EXPECT_EQ(tints[kNormalError], LookOf(r.normal.verdict));
     EXPECT_EQ(tints[kDoubleUbrr], LookOf(r.fast.verdict));
     EXPECT_EQ(tints[kDoubleError], LookOf(r.fast.verdict));
-    const ui::PlannerCell& cell = crystals.Rows[k16MHz][row];
+    const ui::PlannerCell& cell = crystals->Rows[k16MHz][row];
     EXPECT_EQ(cell.Text, CrystalCell(r));
     EXPECT_EQ(cell.Tint, LookOf(r.better == golden::U2X ? r.fast.verdict : r.normal.verdict));
   }
-  EXPECT_EQ(crystals.CurrentRow, k16MHz);
-  EXPECT_EQ(rates.Note, "");
+  EXPECT_EQ(crystals->CurrentRow, k16MHz);
+  EXPECT_EQ(rates->Note, "");
 
   Of(f.CheckBox21).Click();  // synchronous: the numbers stay, ungraded
   // The note also gives a synchronous master's UBRR for the box's rate.
@@ -172,17 +172,17 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
       "同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差\n"
       "同步主机的 UBRR = f/(2×baud) − 1 = " +
       std::to_string(golden::Synchronous("16 MHz at 9600").ubrr) + "（16 MHz，9600 Bps）";
-  EXPECT_EQ(rates.Note, why);
-  EXPECT_EQ(crystals.Note, why);
+  EXPECT_EQ(rates->Note, why);
+  EXPECT_EQ(crystals->Note, why);
   const golden::PlannerRow& at115200 = golden::At16MHz("115200");
-  EXPECT_EQ(rates.Rows[k115200][kNormalUbrr].Text, std::to_string(at115200.normal.ubrr));
-  EXPECT_EQ(rates.Rows[k115200][kNormalUbrr].Tint, Look::NotGraded);
-  EXPECT_EQ(crystals.Rows[k16MHz][k115200].Text, at115200.normal.errorText);
+  EXPECT_EQ(rates->Rows[k115200][kNormalUbrr].Text, std::to_string(at115200.normal.ubrr));
+  EXPECT_EQ(rates->Rows[k115200][kNormalUbrr].Tint, Look::NotGraded);
+  EXPECT_EQ(crystals->Rows[k16MHz][k115200].Text, at115200.normal.errorText);
 
   Of(f.ComboBox1).Type("250000");  // a rate that is no item gets its own row
-  EXPECT_EQ(rates.Rows.size(), kBaudItems.size() + 1);
-  EXPECT_EQ(rates.CurrentRow, int(kBaudItems.size()));
-  EXPECT_EQ(rates.Rows.back()[kNormalUbrr].Text, "3");
+  EXPECT_EQ(rates->Rows.size(), kBaudItems.size() + 1);
+  EXPECT_EQ(rates->CurrentRow, int(kBaudItems.size()));
+  EXPECT_EQ(rates->Rows.back()[kNormalUbrr].Text, "3");
 }
 
 // The same steps once through the planner and once as the user's own picks
@@ -265,12 +265,13 @@ TEST(BaudPlanner, AFailingRowShowsTheErrorBoxAndChangesNothing) {
   EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox1).Type("12x"); }).size(), 1u);
   const UsartSettings before = shown.settings;
   // A typed text that does not parse still gets its row, which says why.
-  const ui::PlannerTable& rates = planner->Table(kRatesTable);
-  ASSERT_EQ(rates.Rows.size(), kBaudItems.size() + 1);
+  const PlannerPage rates{planner, kRatesTable};
+  ASSERT_EQ(rates->Rows.size(), kBaudItems.size() + 1);
   const int row = int(kBaudItems.size());
-  EXPECT_EQ(rates.Rows[row][kRateColumn].Text, "12x");
-  EXPECT_EQ(rates.Rows[row][kDoubleUbrr].Text, "'12x' is not a valid integer value");
-  EXPECT_EQ(rates.Rows[row][kDoubleUbrr].Tint, Look::Bad);
+  EXPECT_EQ(rates->Rows[row][kRateColumn].Text, "12x");
+  EXPECT_EQ(rates->Rows[row][kDoubleUbrr].Text, "");
+  EXPECT_EQ(rates->Rows[row][kDoubleUbrr].Tint, Look::Bad);
+  EXPECT_EQ(rates->Note, "无法计算：'12x' is not a valid integer value");
 
   EXPECT_EQ(shown.BoxesDuring([&] { planner->Pick(kRatesTable, row, kDoubleUbrr); }),
             Strings{"'12x' is not a valid integer value."});
@@ -360,17 +361,17 @@ TEST(BaudPlanner, TheCurrentColumnSurvivesRefreshes) {
   TForm1& f = shown.form;
   headless::PlannerView* planner = Open(f, 0);
   ASSERT_TRUE(planner);
-  const ui::PlannerTable& rates = planner->Table(kRatesTable);
-  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
-  EXPECT_EQ(rates.CurrentRow, k9600);
-  EXPECT_EQ(rates.CurrentColumn, kRateColumn);
-  EXPECT_EQ(crystals.CurrentRow, 10);  // 7.3728
-  EXPECT_EQ(crystals.CurrentColumn, k9600);
+  const PlannerPage rates{planner, kRatesTable};
+  const PlannerPage crystals{planner, kCrystalsTable};
+  EXPECT_EQ(rates->CurrentRow, k9600);
+  EXPECT_EQ(rates->CurrentColumn, kRateColumn);
+  EXPECT_EQ(crystals->CurrentRow, 10);  // 7.3728
+  EXPECT_EQ(crystals->CurrentColumn, k9600);
 
   Of(f.ComboBox1).Pick(k115200);  // the box's rate moves, the column the user is on stays
-  EXPECT_EQ(rates.CurrentRow, k115200);
-  EXPECT_EQ(crystals.MarkedHeader, k115200);
-  EXPECT_EQ(crystals.CurrentColumn, k9600);
+  EXPECT_EQ(rates->CurrentRow, k115200);
+  EXPECT_EQ(crystals->MarkedHeader, k115200);
+  EXPECT_EQ(crystals->CurrentColumn, k9600);
 
   planner->MoveTo(kRatesTable, k115200, kDoubleError);
   planner->MoveTo(kCrystalsTable, 3, k300);
@@ -393,10 +394,10 @@ TEST(BaudPlanner, TheCurrentColumnSurvivesRefreshes) {
     const int before = planner->Shows();
     r.act();
     ASSERT_EQ(planner->Shows(), before + 1);
-    EXPECT_EQ(rates.CurrentRow, k115200);
-    EXPECT_EQ(rates.CurrentColumn, kDoubleError);
-    EXPECT_EQ(crystals.CurrentRow, r.crystalRow);
-    EXPECT_EQ(crystals.CurrentColumn, k300);
+    EXPECT_EQ(rates->CurrentRow, k115200);
+    EXPECT_EQ(rates->CurrentColumn, kDoubleError);
+    EXPECT_EQ(crystals->CurrentRow, r.crystalRow);
+    EXPECT_EQ(crystals->CurrentColumn, k300);
   }
 
   // On the typed rate's column, which goes with a listed rate.
@@ -404,18 +405,18 @@ TEST(BaudPlanner, TheCurrentColumnSurvivesRefreshes) {
   Of(f.ComboBox1).Type("250000");
   planner->MoveTo(kCrystalsTable, k8MHz, typed);
   Of(f.ComboBox1).Type("230400");
-  ASSERT_EQ(crystals.Header.size(), kBaudItems.size() + 1);
-  EXPECT_EQ(crystals.CurrentColumn, typed);
+  ASSERT_EQ(crystals->Header.size(), kBaudItems.size() + 1);
+  EXPECT_EQ(crystals->CurrentColumn, typed);
   Of(f.ComboBox1).Pick(k9600);
-  ASSERT_EQ(crystals.Header.size(), kBaudItems.size());
-  EXPECT_EQ(crystals.CurrentColumn, typed - 1);
-  EXPECT_EQ(rates.CurrentColumn, kDoubleError);
+  ASSERT_EQ(crystals->Header.size(), kBaudItems.size());
+  EXPECT_EQ(crystals->CurrentColumn, typed - 1);
+  EXPECT_EQ(rates->CurrentColumn, kDoubleError);
 
   planner->Close();
   planner = Open(f, 0);
   ASSERT_TRUE(planner);
-  EXPECT_EQ(planner->Table(kRatesTable).CurrentColumn, kRateColumn);
-  EXPECT_EQ(planner->Table(kCrystalsTable).CurrentColumn, k9600);
+  EXPECT_EQ(planner->Read(kRatesTable).CurrentColumn, kRateColumn);
+  EXPECT_EQ(planner->Read(kCrystalsTable).CurrentColumn, k9600);
 }
 
 // A typed rate is a column of "晶振" too, with the numbers its row on
@@ -426,22 +427,22 @@ TEST(BaudPlanner, ATypedRateGetsItsColumnOnTheCrystalTab) {
   headless::PlannerView* planner = Open(f, 0);
   ASSERT_TRUE(planner);
   Of(f.ComboBox1).Type("250000");
-  const ui::PlannerTable& rates = planner->Table(kRatesTable);
-  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
+  const PlannerPage rates{planner, kRatesTable};
+  const PlannerPage crystals{planner, kCrystalsTable};
   const int column = int(kBaudItems.size());
-  ASSERT_EQ(crystals.Header.size(), kBaudItems.size() + 1);
-  EXPECT_EQ(crystals.Header[column], "250000");
-  EXPECT_EQ(crystals.MarkedHeader, column);
-  EXPECT_EQ(crystals.CurrentColumn, k9600);  // the user's column stays
-  const std::vector<ui::PlannerCell>& row = rates.Rows[column];
-  const ui::PlannerCell& cell = crystals.Rows[crystals.CurrentRow][column];
+  ASSERT_EQ(crystals->Header.size(), kBaudItems.size() + 1);
+  EXPECT_EQ(crystals->Header[column], "250000");
+  EXPECT_EQ(crystals->MarkedHeader, column);
+  EXPECT_EQ(crystals->CurrentColumn, k9600);  // the user's column stays
+  const std::vector<ui::PlannerCell>& row = rates->Rows[column];
+  const ui::PlannerCell& cell = crystals->Rows[crystals->CurrentRow][column];
   // Both speeds err alike here: the tie stays at normal speed.
   ASSERT_EQ(row[kNormalError].Text, row[kDoubleError].Text);
   EXPECT_EQ(cell.Text, row[kNormalError].Text);
   EXPECT_EQ(cell.Tint, row[kNormalError].Tint);
 
   Of(f.ComboBox1).Pick(k9600);
-  EXPECT_EQ(crystals.Header.size(), kBaudItems.size());
+  EXPECT_EQ(crystals->Header.size(), kBaudItems.size());
   planner->Pick(kCrystalsTable, k16MHz, k115200);
   EXPECT_EQ(f.ComboBox1->Text(), "115200");
 }
@@ -455,24 +456,24 @@ TEST(BaudPlanner, TablesSayWhatTheyShowInWords) {
   headless::PlannerView* planner = Open(f, 0);
   ASSERT_TRUE(planner);
   Of(f.ComboBox2).Pick(k16MHz);
-  const ui::PlannerTable& rates = planner->Table(kRatesTable);
-  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
-  EXPECT_FALSE(rates.Name.empty());
-  EXPECT_FALSE(crystals.Name.empty());
-  EXPECT_NE(rates.Name, crystals.Name);
-  EXPECT_EQ(rates.AccessibleHeader,
+  const PlannerPage rates{planner, kRatesTable};
+  const PlannerPage crystals{planner, kCrystalsTable};
+  EXPECT_FALSE(rates->Name.empty());
+  EXPECT_FALSE(crystals->Name.empty());
+  EXPECT_NE(rates->Name, crystals->Name);
+  EXPECT_EQ(rates->AccessibleHeader,
             (Strings{"波特率(Bps)", "UBRR 正常速度", "实际波特率 正常速度", "误差率 正常速度",
                      "UBRR 倍速U2X", "实际波特率 倍速U2X", "误差率 倍速U2X"}));
-  ASSERT_EQ(crystals.AccessibleHeader.size(), crystals.Header.size());
-  EXPECT_EQ(crystals.AccessibleHeader[k9600], "9600 Bps 较好速度");
-  EXPECT_EQ(crystals.RowHeaderCaption, "晶振频率(Mhz)");
-  ASSERT_EQ(crystals.RowHeaders.size(), crystals.Rows.size());
-  EXPECT_EQ(crystals.RowHeaders[k16MHz].Text, "16.0000");
-  EXPECT_TRUE(crystals.RowHeaders[k16MHz].Bold);
-  EXPECT_EQ(crystals.AccessibleRowHeaders[k16MHz], "16.0000 MHz");
-  ASSERT_EQ(rates.AccessibleRowHeaders.size(), rates.Rows.size());
-  EXPECT_EQ(rates.AccessibleRowHeaders[k9600], "9600 Bps");
-  EXPECT_TRUE(rates.RowHeaders.empty());
+  ASSERT_EQ(crystals->AccessibleHeader.size(), crystals->Header.size());
+  EXPECT_EQ(crystals->AccessibleHeader[k9600], "9600 Bps 较好速度");
+  EXPECT_EQ(crystals->RowHeaderCaption, "晶振频率(Mhz)");
+  ASSERT_EQ(crystals->RowHeaders.size(), crystals->Rows.size());
+  EXPECT_EQ(crystals->RowHeaders[k16MHz].Text, "16.0000");
+  EXPECT_TRUE(crystals->RowHeaders[k16MHz].Bold);
+  EXPECT_EQ(crystals->AccessibleRowHeaders[k16MHz], "16.0000 MHz");
+  ASSERT_EQ(rates->AccessibleRowHeaders.size(), rates->Rows.size());
+  EXPECT_EQ(rates->AccessibleRowHeaders[k9600], "9600 Bps");
+  EXPECT_TRUE(rates->RowHeaders.empty());
 
   const std::string words[] = {"良好，误差在推荐范围内",
                                "勉强，误差超出推荐范围，仍在最大允许误差内",
@@ -482,7 +483,7 @@ TEST(BaudPlanner, TablesSayWhatTheyShowInWords) {
     SCOPED_TRACE(g.rate);
     for (const auto& [column, verdict] :
          {std::pair{kNormalUbrr, g.normal.verdict}, std::pair{kDoubleError, g.fast.verdict}}) {
-      const ui::PlannerCell& cell = rates.Rows[r][column];
+      const ui::PlannerCell& cell = rates->Rows[r][column];
       switch (verdict) {
         case BaudVerdict::Good:
           EXPECT_EQ(cell.Description, words[0]);
@@ -498,7 +499,7 @@ TEST(BaudPlanner, TablesSayWhatTheyShowInWords) {
       }
     }
   }
-  EXPECT_EQ(rates.Rows[k9600][kRateColumn].Description, "");  // a rate is no verdict
+  EXPECT_EQ(rates->Rows[k9600][kRateColumn].Description, "");  // a rate is no verdict
 }
 
 // A crystal text that gives no number: the notes say so, and which crystal
@@ -509,17 +510,17 @@ TEST(BaudPlanner, ARejectedCrystalIsNamedInTheNotes) {
   headless::PlannerView* planner = Open(f, 0);
   ASSERT_TRUE(planner);
   EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox2).Type("z"); }).size(), 1u);
-  const ui::PlannerTable& rates = planner->Table(kRatesTable);
-  const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
-  EXPECT_EQ(rates.Note, "晶振频率框中的“z”不是可用的数字，这里的数字仍按 7.3728 MHz 计算");
-  EXPECT_EQ(crystals.Note, "晶振频率框中的“z”不是可用的数字，它的行无法计算");
-  EXPECT_EQ(rates.Rows[k9600][kNormalUbrr].Text,
+  const PlannerPage rates{planner, kRatesTable};
+  const PlannerPage crystals{planner, kCrystalsTable};
+  EXPECT_EQ(rates->Note, "晶振频率框中的“z”不是可用的数字，这里的数字仍按 7.3728 MHz 计算");
+  EXPECT_EQ(crystals->Note, "晶振频率框中的“z”不是可用的数字，它的行无法计算");
+  EXPECT_EQ(rates->Rows[k9600][kNormalUbrr].Text,
             std::to_string(golden::Baud("exact 7.3728 MHz at 9600").ubrr));
-  EXPECT_EQ(crystals.RowHeaders.back().Text, "z");
+  EXPECT_EQ(crystals->RowHeaders.back().Text, "z");
 
   Of(f.ComboBox2).Pick(k16MHz);
-  EXPECT_EQ(rates.Note, "");
-  EXPECT_EQ(crystals.Note, "");
+  EXPECT_EQ(rates->Note, "");
+  EXPECT_EQ(crystals->Note, "");
 }
 
 Strings Split(const std::string& text, char separator) {
@@ -558,16 +559,19 @@ TEST(BaudPlanner, BreaksAndTabsTypedInTheBoxesStayInOneLineAndOneField) {
     Of(f.CheckBox21).Click();  // synchronous: the notes have more lines
     EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox2).Type(c.typed); }).size(), 1u);
     EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox1).Type(c.typed); }).size(), 1u);
-    const ui::PlannerTable& rates = planner->Table(kRatesTable);
-    const ui::PlannerTable& crystals = planner->Table(kCrystalsTable);
+    const PlannerPage rates{planner, kRatesTable};
+    const PlannerPage crystals{planner, kCrystalsTable};
     const std::string quoted = "晶振频率框中的“" + c.oneLine + "”不是可用的数字，";
-    EXPECT_EQ(Split(rates.Note, '\n'),
-              (Strings{quoted + "这里的数字仍按 7.3728 MHz 计算", synchronous[0], synchronous[1]}));
-    EXPECT_EQ(Split(crystals.Note, '\n'),
-              (Strings{quoted + "它的行无法计算", synchronous[0], synchronous[1]}));
+    // The typed rate's row and column cannot be computed: the reason is a
+    // line of its own.
+    const std::string failed = "无法计算：'" + c.oneLine + "' is not a valid integer value";
+    EXPECT_EQ(Split(rates->Note, '\n'), (Strings{quoted + "这里的数字仍按 7.3728 MHz 计算", failed,
+                                                 synchronous[0], synchronous[1]}));
+    EXPECT_EQ(Split(crystals->Note, '\n'),
+              (Strings{quoted + "它的行无法计算", failed, synchronous[0], synchronous[1]}));
 
     const int typedRate = int(kBaudItems.size());
-    const int typedCrystal = int(crystals.Rows.size()) - 1;
+    const int typedCrystal = int(crystals->Rows.size()) - 1;
     for (const auto& [table, rows, fields] :
          {std::tuple{kRatesTable, std::vector{k9600, typedRate}, kRatesColumns},
           std::tuple{kCrystalsTable, std::vector{k16MHz, typedCrystal},
@@ -582,10 +586,70 @@ TEST(BaudPlanner, BreaksAndTabsTypedInTheBoxesStayInOneLineAndOneField) {
       const Strings typedRow = Split(lines.back(), '\t');
       EXPECT_EQ(typedRow.front(), c.oneLine);
       if (table == kRatesTable)
-        EXPECT_EQ(typedRow[kDoubleUbrr], "'" + c.oneLine + "' is not a valid integer value");
+        EXPECT_EQ(typedRow[kDoubleUbrr], "");
       else
         EXPECT_EQ(Split(lines.front(), '\t').back(), c.oneLine);  // its rate's column
     }
+  }
+}
+
+// The characters of a text as drawn, one per code point.
+int Width(const std::string& text) {
+  return int(std::count_if(text.begin(), text.end(),
+                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A cell that cannot be computed has no text, whatever the text that
+// fails: its tint and mark say so, the reason is a line of the table's note,
+// so no column grows to hold it until the double-speed columns scroll out
+// of view.
+TEST(BaudPlanner, NotesNeverWidenAColumn) {
+  // The widest computed texts: "1843200", "-66.667 ×2".
+  constexpr int kWidest = 10;
+  const struct {
+    const char* name;
+    ui::ComboBox* TForm1::*box;
+    std::string typed;
+    // The line each table's note gives.
+    std::string ratesReason, crystalsReason;
+  } cases[] = {
+      {"an empty baud box", &TForm1::ComboBox1, "", "无法计算：'' is not a valid integer value",
+       "无法计算：'' is not a valid integer value"},
+      {"letters", &TForm1::ComboBox1, "12x", "无法计算：'12x' is not a valid integer value",
+       "无法计算：'12x' is not a valid integer value"},
+      {"a long text", &TForm1::ComboBox1, "9600 Bps, as the other end's manual says",
+       "无法计算：'9600 Bps, as the other end's manual says' is not a valid integer value",
+       "无法计算：'9600 Bps, as the other end's manual says' is not a valid integer value"},
+      {"a crystal that is no number", &TForm1::ComboBox2, "z",
+       "晶振频率框中的“z”不是可用的数字，这里的数字仍按 7.3728 MHz 计算",
+       "晶振频率框中的“z”不是可用的数字，它的行无法计算"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownForm shown;
+    TForm1& f = shown.form;
+    headless::PlannerView* planner = Open(f, 0);
+    ASSERT_TRUE(planner);
+    EXPECT_EQ(shown.BoxesDuring([&] { Of(f.*c.box).Type(c.typed); }).size(), 1u);
+    int failed = 0;
+    for (const auto& [table, reason] :
+         {std::pair{kRatesTable, c.ratesReason}, std::pair{kCrystalsTable, c.crystalsReason}}) {
+      SCOPED_TRACE(table);
+      const ui::PlannerTable& shownTable = planner->Read(table);
+      const Strings lines = Split(shownTable.Note, '\n');
+      EXPECT_NE(std::find(lines.begin(), lines.end(), reason), lines.end()) << shownTable.Note;
+      for (const std::vector<ui::PlannerCell>& row : shownTable.Rows)
+        for (std::size_t column = table == kRatesTable ? 1 : 0; column < row.size(); ++column) {
+          EXPECT_LE(Width(row[column].Text), kWidest) << row[column].Text;
+          if (row[column].Tint == Look::Bad && row[column].Text.empty()) {
+            ++failed;
+            EXPECT_EQ(row[column].Mark, "✖");
+          }
+        }
+    }
+    // The typed rate's row (all six cells) and column, or the crystal's row.
+    EXPECT_EQ(failed,
+              c.box == &TForm1::ComboBox1 ? 6 + int(kCrystalItems.size()) : int(kBaudItems.size()));
   }
 }
 
@@ -643,14 +707,14 @@ TEST(BaudPlanner, EachRefreshShowsWhatAFreshBuildShows) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
-    const std::vector<ui::PlannerTable> before = {planner->Table(kRatesTable),
-                                                  planner->Table(kCrystalsTable)};
+    const std::vector<ui::PlannerTable> before = {planner->Read(kRatesTable),
+                                                  planner->Read(kCrystalsTable)};
     step.act();
     ASSERT_EQ(f.BaudPlannerView(0), planner);
     const BaudPlanner fresh = Afresh(shown, 0);
     for (int t : {kRatesTable, kCrystalsTable}) {
       SCOPED_TRACE(t);
-      const ui::PlannerTable& table = planner->Table(t);
+      const ui::PlannerTable& table = planner->Read(t);
       const ui::PlannerTable& expected =
           t == kRatesTable ? fresh.Tables().Rates : fresh.Tables().Crystals;
       EXPECT_TRUE(table == expected);
@@ -662,17 +726,17 @@ TEST(BaudPlanner, EachRefreshShowsWhatAFreshBuildShows) {
           ASSERT_EQ(planner->ToolTip(t, row, column), fresh.ToolTip(t, row, column))
               << row << ", " << column;
     }
-    EXPECT_EQ(f.BaudPlannerContent(0).Crystals, planner->Table(kCrystalsTable));
+    EXPECT_EQ(f.BaudPlannerContent(0).Crystals, planner->Read(kCrystalsTable));
   }
   // The typed rate at 16 MHz as the data sheet tables 250k: UBRR 3 at
   // normal speed, 7 at double speed, 0.0 % both.
   Of(f.ComboBox2).Pick(k16MHz);
   Of(f.ComboBox1).Paste("250000");
-  const ui::PlannerTable& rates = planner->Table(kRatesTable);
-  ASSERT_EQ(rates.Rows.size(), kBaudItems.size() + 1);
-  EXPECT_EQ(rates.Rows.back()[kNormalUbrr].Text, "3");
-  EXPECT_EQ(rates.Rows.back()[kDoubleUbrr].Text, "7");
-  EXPECT_EQ(planner->Table(kCrystalsTable).Rows[k16MHz].back().Text, "0,000");
+  const PlannerPage rates{planner, kRatesTable};
+  ASSERT_EQ(rates->Rows.size(), kBaudItems.size() + 1);
+  EXPECT_EQ(rates->Rows.back()[kNormalUbrr].Text, "3");
+  EXPECT_EQ(rates->Rows.back()[kDoubleUbrr].Text, "7");
+  EXPECT_EQ(planner->Read(kCrystalsTable).Rows[k16MHz].back().Text, "0,000");
 }
 
 // The speed a cell's tooltip is checked at: none for a cell without one.

@@ -158,7 +158,7 @@ TEST(PlannerLink, ResetGivesTodaysAndTheRecordAndPaneStay) {
   TForm1& f = shown.form;
   Of(f.BitBtn1).Press();  // a preview in the pane
   const BoxLook today = LookOf(f);
-  const std::vector<ui::PlannerTable> tables = {shown.planner->Table(0), shown.planner->Table(1)};
+  const std::vector<ui::PlannerTable> tables = {shown.planner->Read(0), shown.planner->Read(1)};
   const UsartSettings record = shown.settings;
   const std::vector<std::string> pane = Of(f.Memo1).Lines();
   ASSERT_FALSE(pane.empty());
@@ -166,7 +166,7 @@ TEST(PlannerLink, ResetGivesTodaysAndTheRecordAndPaneStay) {
 
   shown.planner->ChooseLink(*PickOf(row));
   EXPECT_EQ(LookOf(f).color, std::nullopt);
-  EXPECT_FALSE(shown.planner->Table(0) == tables[0]);
+  EXPECT_FALSE(shown.planner->Read(0) == tables[0]);
   EXPECT_EQ(shown.settings, record);
   EXPECT_EQ(Of(f.Memo1).Lines(), pane);
 
@@ -179,8 +179,8 @@ TEST(PlannerLink, ResetGivesTodaysAndTheRecordAndPaneStay) {
 
   shown.planner->ChooseLink({});
   EXPECT_EQ(LookOf(f), today);
-  EXPECT_TRUE(shown.planner->Table(0) == tables[0]);
-  EXPECT_TRUE(shown.planner->Table(1) == tables[1]);
+  EXPECT_TRUE(shown.planner->Read(0) == tables[0]);
+  EXPECT_TRUE(shown.planner->Read(1) == tables[1]);
   EXPECT_EQ(shown.planner->Link().Note, "");
   EXPECT_EQ(shown.settings, record);
   EXPECT_EQ(Of(f.Memo1).Lines(), pane);

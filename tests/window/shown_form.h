@@ -11,6 +11,19 @@
 
 // The window on the headless platform, shown once, with its own record. The
 // user's regional settings have format.
+// A planner table as the user reads it: each read turns to its page first,
+// as a table out of view may wait until its page is in view again.
+class PlannerPage {
+ public:
+  PlannerPage(headless::PlannerView* view, int table) : view_(view), table_(table) {}
+  const ui::PlannerTable* operator->() const { return &view_->Read(table_); }
+  const ui::PlannerTable& operator*() const { return view_->Read(table_); }
+
+ private:
+  headless::PlannerView* view_;
+  int table_;
+};
+
 struct ShownForm {
   explicit ShownForm(const NumberFormat& format = {})
       : toolkit(format), form(toolkit, settings), window(headless::Of(form.Window.get())) {

@@ -150,30 +150,35 @@ std::string PlannerCells() {
 }
 
 // Typing refreshes the open planner at every key, in place while the tables
-// keep their shape: it then shows what a planner opened afresh shows.
+// keep their shape; the hidden "晶振" page's list once its page comes into
+// view. It then shows what a planner opened afresh shows.
 TEST(WinePlanner, TypingIntoTheBaudBoxShowsWhatAFreshPlannerShows) {
   Program program(USARTCFG_PROGRAM);
   ASSERT_TRUE(program.Shown());
   const Point baud = design::Text(design::Of().Uarts[0].Baud);
+  // 7.3728 MHz / 16 / 80000 - 1 = 4.76: UBRR 5, 7372800 / 16 / 6 = 76800,
+  // -4.000 %: beyond the recommended 2.0 %, within the maximum -4.54 % (8N1).
+  const std::string typedRow = "\n80000\t5 ▲\t76800 ▲\t-4.000 ▲\t";
+  ASSERT_TRUE(OpenPlannerAt(program, baud, "80000"));
+  const std::string fresh = PlannerCells();
+  EXPECT_NE(fresh.find(typedRow), std::string::npos) << fresh;
+  Keys({"Escape"});
+  ASSERT_TRUE(WaitFor([] { return !Planner(); }));
+
   // No item of the list, nor the start of one (no completion): a row and a
   // column of its own, kept as it grows.
   ASSERT_TRUE(OpenPlannerAt(program, baud, "8"));
-  const std::string before = PlannerCells();
-  ASSERT_NE(before.find("\n8\t"), std::string::npos) << before;
+  ASSERT_NE(PlannerCells().find("\n8\t"), std::string::npos) << PlannerCells();
   program.ClickAt(baud.X, baud.Y);
   Keys({"End"});
   Type("0000");
   ASSERT_EQ(program.CopyTextAt(baud.X, baud.Y), "80000");
-  const std::string typed = PlannerCells();
-  // 7.3728 MHz / 16 / 80000 - 1 = 4.76: UBRR 5, 7372800 / 16 / 6 = 76800,
-  // -4.000 %: beyond the recommended 2.0 %, within the maximum -4.54 % (8N1).
-  EXPECT_NE(typed.find("\n80000\t5 ▲\t76800 ▲\t-4.000 ▲\t"), std::string::npos) << typed;
-
+  std::string typed;
+  EXPECT_TRUE(WaitFor([&] { return (typed = PlannerCells()).find(typedRow) != std::string::npos; }))
+      << typed;
   ASSERT_TRUE(BackToPlanner(program, baud));
-  Keys({"Escape"});
-  ASSERT_TRUE(WaitFor([] { return !Planner(); }));
-  ASSERT_TRUE(OpenPlannerAt(program, baud, "80000"));
-  EXPECT_EQ(PlannerCells(), typed);
+  Keys({"ctrl+Tab", "ctrl+Tab", "ctrl+Tab"});  // "晶振", "诊断", back on "波特率"
+  EXPECT_TRUE(WaitFor([&] { return (typed = PlannerCells()) == fresh; })) << typed;
   EXPECT_FALSE(Program::ErrorBox());
 }
 

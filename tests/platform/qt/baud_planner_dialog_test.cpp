@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <iostream>
 
 #include "platform/qt/planner_view.h"
 #include "settings/baud_verdict.h"
@@ -132,25 +133,58 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
   const QColor marginal = qtui::Q(*VerdictBackground(BaudVerdict::Marginal));
   EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->background().color(), marginal);
   EXPECT_EQ(planner->Tables[0]->item(row, kDoubleError)->background().color(), marginal);
+  // A table out of view is brought up to date when its page comes into view.
+  planner->Tabs->setCurrentIndex(1);
   EXPECT_EQ(planner->Tables[1]->currentRow(), k16MHz);
   EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200)->text(), u"2.124 ×2"_s);
   EXPECT_EQ(planner->Tables[1]->item(k16MHz, k9600)->text(), u"0.156"_s);
   EXPECT_EQ(planner->Tables[1]->verticalHeaderItem(k16MHz)->text(), u"16.0000"_s);
+  planner->Tabs->setCurrentIndex(0);
   EXPECT_FALSE(planner->Notes[0]->isVisibleTo(planner));
 
   Click(W(f.CheckBox21));  // synchronous: the numbers stay, ungraded
   const QString why = u"同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差"_s;
   EXPECT_TRUE(planner->Notes[0]->text().startsWith(why + u'\n'));
   EXPECT_TRUE(planner->Notes[0]->isVisibleTo(planner));
+  planner->Tabs->setCurrentIndex(1);
   EXPECT_EQ(planner->Notes[1]->text(), planner->Notes[0]->text());
   EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->text(), u"8"_s);
   EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->background().style(), Qt::NoBrush);
   EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200)->text(), u"-3.549"_s);
 
+  planner->Tabs->setCurrentIndex(0);
   TypeOver(W(f.ComboBox1), u"250000"_s);  // a rate that is no item gets its own row
   EXPECT_EQ(planner->Tables[0]->rowCount(), W(f.ComboBox1)->count() + 1);
   EXPECT_EQ(planner->Tables[0]->currentRow(), W(f.ComboBox1)->count());
   EXPECT_EQ(planner->Tables[0]->item(W(f.ComboBox1)->count(), kNormalUbrr)->text(), u"3"_s);
+}
+
+// An emptied baud box: its row's cells have no text, the note says why, so
+// the double-speed columns stay in view.
+TEST(BaudPlanner, AnEmptiedBaudBoxKeepsEveryColumnInView) {
+  Shown shown;
+  TForm1& f = shown.form;
+  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  ASSERT_TRUE(planner);
+  QTableWidget* rates = planner->Tables[0];
+  const auto boxes = CloseBoxesDuring([&] {
+    TypeOver(W(f.ComboBox1), QString());
+    QTest::keyClick(W(f.ComboBox1), Qt::Key_Backspace);
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"'' is not a valid integer value."_s);
+  const int typed = rates->rowCount() - 1;
+  ASSERT_EQ(typed, W(f.ComboBox1)->count());
+  EXPECT_EQ(rates->item(typed, kNormalUbrr)->text(), u""_s);
+  EXPECT_TRUE(planner->Notes[0]->text().contains(u"无法计算：'' is not a valid integer value"_s))
+      << planner->Notes[0]->text().toStdString();
+  const QHeaderView* header = rates->horizontalHeader();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return header->sectionViewportPosition(kDoubleError) >= 0 &&
+           header->sectionViewportPosition(kDoubleError) + header->sectionSize(kDoubleError) <=
+               rates->viewport()->width();
+  })) << header->sectionViewportPosition(kDoubleError)
+      << " + " << header->sectionSize(kDoubleError) << " > " << rates->viewport()->width();
 }
 
 // The same steps once through the planner and once as the user's own pick and
@@ -214,6 +248,7 @@ TEST(BaudPlanner, CtrlCCopiesTheSelectedRowsInTheWindowsDecimalSymbol) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->text() == expected; }))
       << QApplication::clipboard()->text().toStdString();
 
+  planner->Tabs->setCurrentIndex(1);
   SelectRows(planner->Tables[1], {k16MHz});
   QTest::keyClick(planner->Tables[1], Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] {
