@@ -310,7 +310,7 @@ PlannerView::PlannerView(QWidget* owner, const QString& title) : QDialog(owner) 
 }
 
 void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
-                             const std::array<bool, 2>& changed) {
+                       const std::array<bool, 2>& changed) {
   if (captions_.empty()) {
     for (const ui::PlannerTable::Span& span : rates.Spans) {
       auto* caption = new QLabel(Q(span.Caption), spanCaptions_);
