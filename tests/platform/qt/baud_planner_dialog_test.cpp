@@ -164,7 +164,7 @@ TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
 TEST(BaudPlanner, AnEmptiedBaudBoxKeepsEveryColumnInView) {
   Shown shown;
   TForm1& f = shown.form;
-  BaudPlannerDialog* planner = OpenFromMenu(f, 0);
+  qtui::PlannerView* planner = OpenFromMenu(f, 0);
   ASSERT_TRUE(planner);
   QTableWidget* rates = planner->Tables[0];
   const auto boxes = CloseBoxesDuring([&] {
