@@ -21,9 +21,19 @@ class FailureQueue {
   // leaves Report.
   void Report(const std::string& message, const ShowBox& show);
 
+  // The same rules for a box that does not wait for its closing (a page's
+  // dialog): Open shows message with open, or, while a box is open, only
+  // queues it. The platform calls Closed when its box closes: it shows the
+  // next message waiting and returns true, or returns false when none waits.
+  void Open(const std::string& message, const ShowBox& open);
+  bool Closed(const ShowBox& open);
+
   bool BoxOpen() const { return open_; }
 
  private:
+  void Queue(const std::string& message);
+  void OpenBox(std::string message, const ShowBox& open);
+
   bool open_ = false;
   std::string shown_;  // the message of the open box
   std::deque<std::string> waiting_;

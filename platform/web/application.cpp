@@ -29,31 +29,18 @@ void Application::Dispatch(const std::function<void()>& handler) {
 }
 
 void Application::ReportFailure(const std::string& message) {
-  const std::string text = MessageWithFullStop(message);
-  if (!open_) {
-    focus_ = Document()["activeElement"];
-    Open(text);
-  } else if (text != (waiting_.empty() ? shown_ : waiting_.back())) {
-    waiting_.push_back(text);
-  }
+  if (!failures_.BoxOpen()) focus_ = Document()["activeElement"];
+  failures_.Open(MessageWithFullStop(message), [this](const std::string& text) { Open(text); });
 }
 
 void Application::Open(const std::string& message) {
-  open_ = true;
-  shown_ = message;
   text_.set("textContent", message);
   dialog_.call<void>("showModal");
   button_.call<void>("focus");
 }
 
 void Application::Closed() {
-  open_ = false;
-  if (!waiting_.empty()) {
-    const std::string next = waiting_.front();
-    waiting_.pop_front();
-    Open(next);
-    return;
-  }
+  if (failures_.Closed([this](const std::string& text) { Open(text); })) return;
   if (!focus_.isNull() && !focus_.isUndefined()) focus_.call<void>("focus");
   focus_ = val::null();
 }

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <string>
 
 #include "platform/web/dom.h"
+#include "window/failure_queue.h"
 
 namespace web {
 
 // The page's event dispatch. A failure that leaves a handler opens the error
 // box: a modal dialog with the error icon and the message with its full
 // stop, one at a time. The browser cannot wait for a box to close inside a
-// handler, so a failure reported while a box is open waits for it (the same
-// message twice in a row shows once, as window/'s FailureQueue has it); the
-// focus goes back where it was when the last box closes.
+// handler, so the queue opens a box and hears of its closing; the focus goes
+// back where it was when the last box closes.
 class Application {
  public:
   Application();
@@ -29,9 +28,7 @@ class Application {
 
   val dialog_ = val::undefined(), text_ = val::undefined(), button_ = val::undefined();
   val focus_ = val::null();  // where the focus goes back to
-  bool open_ = false;
-  std::string shown_;
-  std::deque<std::string> waiting_;
+  FailureQueue failures_;
 };
 
 }  // namespace web

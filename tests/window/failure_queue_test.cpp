@@ -123,4 +123,35 @@ TEST(FailureQueue, ABoxThatThrowsIsCountedAsShownAndTheRestFollowIt) {
   }
 }
 
+// A box that does not wait for its closing, as a page's dialog: the reports
+// while it is open wait in order without repeats, each close brings the next,
+// and the last close leaves the queue ready for a box of its own.
+TEST(FailureQueue, ABoxThatDoesNotWaitGetsTheWaitingMessagesOneCloseAtATime) {
+  FailureQueue queue;
+  std::vector<std::string> opened;
+  const FailureQueue::ShowBox open = [&](const std::string& m) { opened.push_back(m); };
+  queue.Open("a", open);
+  queue.Open("a", open);  // the open box's own message
+  queue.Open("b", open);
+  queue.Open("b", open);
+  queue.Open("a", open);  // after another one: shown again
+  EXPECT_EQ(opened, (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(queue.BoxOpen());
+  EXPECT_TRUE(queue.Closed(open));
+  EXPECT_EQ(opened, (std::vector<std::string>{"a", "b"}));
+  queue.Open("a", open);  // the last one waiting
+  EXPECT_TRUE(queue.Closed(open));
+  EXPECT_EQ(opened, (std::vector<std::string>{"a", "b", "a"}));
+  EXPECT_FALSE(queue.Closed(open));
+  EXPECT_FALSE(queue.BoxOpen());
+  queue.Open("a", open);
+  EXPECT_EQ(opened.size(), 4u);
+
+  // A box that fails to open leaves none open.
+  FailureQueue failing;
+  EXPECT_THROW(failing.Open("x", [](const std::string&) { throw std::runtime_error("no box"); }),
+               std::runtime_error);
+  EXPECT_FALSE(failing.BoxOpen());
+}
+
 }  // namespace
