@@ -1,10 +1,10 @@
 #include "settings/extended.h"
 
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +25,19 @@ constexpr std::int64_t kMinNormalExponent = -16382 - 63;
 constexpr std::int64_t kMaxNormalExponent = 16320;
 
 using Wide = unsigned __int128;
+
+// std::bit_cast, which the WebAssembly build's libc++ lacks.
+std::uint64_t BitsOf(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double DoubleOf(std::uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 // MPFR's exponent range and flags are per thread. Every use here works in the
 // extended format's range and gives back whatever the thread had before.
@@ -238,7 +251,7 @@ struct ExtendedAccess {
 
 Extended::Extended(double value) {
   if (std::fpclassify(value) == FP_NORMAL || value == 0) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitsOf(value);
     negative_ = bits >> 63;
     if (value == 0) return;
     // The double's 53 bits at the top of 64.
@@ -292,7 +305,7 @@ double Extended::ToDouble() const {
     }
     const std::int64_t biased = exponent + 1075;
     if (biased >= 1 && biased <= 2046)
-      return std::bit_cast<double>((std::uint64_t{negative_} << 63) |
+      return DoubleOf((std::uint64_t{negative_} << 63) |
                                    (static_cast<std::uint64_t>(biased) << 52) |
                                    (kept & 0xFFFFFFFFFFFFF));
   }
