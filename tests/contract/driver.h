@@ -40,7 +40,8 @@ class Driver {
   // The window, made and shown.
   TForm1& ShownWindow() {
     if (!shown_) {
-      Show(*Window().Window);
+      SetUpDesktop(Window());
+      Show(*form_->Window);
       shown_ = true;
     }
     return *form_;
@@ -56,6 +57,9 @@ class Driver {
     return *host_;
   }
 
+  // The desktop's look for the window, before it first shows: a text
+  // colour none of black where the platform lets a test choose it.
+  virtual void SetUpDesktop(TForm1&) {}
   // A form shown as the platform shows it, waited for until it is on the
   // screen; hidden again as minimising does.
   virtual void Show(ui::Form& form) = 0;
@@ -108,7 +112,8 @@ class Driver {
   virtual ui::Color TextColor(ui::Label& label) = 0;
   virtual ui::Color TextColor(ui::Button& button) = 0;
   // The desktop's text colour for a label's and a button's text, as the
-  // driver set it up: none of black, so that black set from code shows.
+  // driver set it up (SetUpDesktop): where it is none of black, black set
+  // from code shows.
   virtual ui::Color DesktopTextColor(ui::Label& label) = 0;
   virtual ui::Color DesktopTextColor(ui::Button& button) = 0;
   virtual ui::Cursor CursorOf(ui::Label& label) = 0;
@@ -118,6 +123,7 @@ class Driver {
   virtual int Rows(ui::PlannerView& view, int table) = 0;
   virtual int CurrentRow(ui::PlannerView& view, int table) = 0;
   virtual std::string CellText(ui::PlannerView& view, int table, int row, int column) = 0;
+  virtual std::string RowHeader(ui::PlannerView& view, int table, int row) = 0;
   // The colours a cell is drawn in, and the theme's own for a plain cell.
   virtual PlannerCellColors CellColors(ui::PlannerView& view, int table, int row, int column) = 0;
   virtual ui::Color ThemeCellText(ui::PlannerView& view, int table) = 0;

@@ -107,6 +107,7 @@ TYPED_TEST_P(PlannerContract, FollowsTheCrystalTheFrameAndTheRate) {
               LookOf(r.better == golden::U2X ? r.fast.verdict : r.normal.verdict));
   }
   EXPECT_EQ(driver.CurrentRow(view, kCrystalsTable), k16MHz);
+  EXPECT_EQ(driver.RowHeader(view, kCrystalsTable, k16MHz), "16.0000");
   EXPECT_EQ(driver.Note(view, kRatesTable), "");
 
   driver.Click(*f.CheckBox21);  // synchronous: the numbers stay, ungraded

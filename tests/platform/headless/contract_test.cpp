@@ -120,6 +120,9 @@ class HeadlessDriver : public contract::Driver {
   std::string CellText(ui::PlannerView& view, int table, int row, int column) override {
     return Of(&view).Table(table).Rows.at(row).at(column).Text;
   }
+  std::string RowHeader(ui::PlannerView& view, int table, int row) override {
+    return Of(&view).Table(table).RowHeaders.at(row).Text;
+  }
   // Drawn on a white field in black, as a plain desktop has it.
   PlannerCellColors CellColors(ui::PlannerView& view, int table, int row, int column) override {
     return ::CellColors(Of(&view).Table(table).Rows.at(row).at(column).Tint, ui::kBlack,
