@@ -118,6 +118,21 @@ class Driver {
   virtual ui::Color DesktopTextColor(ui::Button& button) = 0;
   virtual ui::Cursor CursorOf(ui::Label& label) = 0;
 
+ protected:
+  // Each driver's constructor gives its toolkit, which outlives the forms.
+  void Use(std::unique_ptr<ui::Toolkit> toolkit) { toolkit_ = std::move(toolkit); }
+
+ private:
+  std::unique_ptr<ui::Toolkit> toolkit_;
+  std::unique_ptr<ui::Form> host_;
+  UsartSettings settings_{};
+  std::unique_ptr<TForm1> form_;
+  bool shown_ = false;
+};
+
+// A driver that also reads and drives the planner's window.
+class PlannerDriver : public Driver {
+ public:
   // The planner: opened from the channel's baud box's menu and shown.
   virtual ui::PlannerView* OpenPlanner(TForm1& form, int channel) = 0;
   virtual int Rows(ui::PlannerView& view, int table) = 0;
@@ -133,17 +148,6 @@ class Driver {
   virtual void DoubleClick(ui::PlannerView& view, int table, int row, int column) = 0;
   // The cell made current (the arrow keys), then Return on it.
   virtual void PressReturnOn(ui::PlannerView& view, int table, int row, int column) = 0;
-
- protected:
-  // Each driver's constructor gives its toolkit, which outlives the forms.
-  void Use(std::unique_ptr<ui::Toolkit> toolkit) { toolkit_ = std::move(toolkit); }
-
- private:
-  std::unique_ptr<ui::Toolkit> toolkit_;
-  std::unique_ptr<ui::Form> host_;
-  UsartSettings settings_{};
-  std::unique_ptr<TForm1> form_;
-  bool shown_ = false;
 };
 
 // The record's defaults, as tabled for the settings record.

@@ -172,8 +172,10 @@ TYPED_TEST_P(FormContract, TabOrderFollowsTheDesignAndStartsAtThePane) {
       f.ComboBox3,  f.ComboBox2,    f.CheckBox10, f.CheckBox12, f.CheckBox13, f.CheckBox14,
       f.CheckBox15, f.CheckBox16,   f.CheckBox17, f.CheckBox18, f.CheckBox19, f.ComboBox6,
       f.ComboBox7,  f.LabeledEdit2, f.ComboBox8,  f.CheckBox20, f.CheckBox22};
-  EXPECT_EQ(driver.TabOrder(*f.Window, expected), expected);
   EXPECT_EQ(driver.Focused(*f.Window, expected), f.Memo1);
+  // Tab skips a disabled control: each enabled, Tab reaches them all.
+  for (ui::Control* control : expected) control->SetEnabled(true);
+  EXPECT_EQ(driver.TabOrder(*f.Window, expected), expected);
 }
 
 // The designed crystal items with another decimal symbol.

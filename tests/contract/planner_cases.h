@@ -44,7 +44,8 @@ inline Look LookOf(BaudVerdict verdict) {
 
 // The look a cell is drawn with: the verdict's tint, or the theme's text
 // colour, or a faded one.
-inline Look DrawnLook(Driver& driver, ui::PlannerView& view, int table, int row, int column) {
+inline Look DrawnLook(PlannerDriver& driver, ui::PlannerView& view, int table, int row,
+                      int column) {
   const PlannerCellColors drawn = driver.CellColors(view, table, row, column);
   if (!drawn.Tinted)
     return drawn.Text == driver.ThemeCellText(view, table) ? Look::Plain : Look::NotGraded;
@@ -54,8 +55,8 @@ inline Look DrawnLook(Driver& driver, ui::PlannerView& view, int table, int row,
   return Look::Plain;
 }
 
-inline std::vector<std::string> RowTexts(Driver& driver, ui::PlannerView& view, int table, int row,
-                                         int columns) {
+inline std::vector<std::string> RowTexts(PlannerDriver& driver, ui::PlannerView& view, int table,
+                                         int row, int columns) {
   std::vector<std::string> texts;
   for (int column = 0; column < columns; ++column)
     texts.push_back(driver.CellText(view, table, row, column));
@@ -84,7 +85,7 @@ class PlannerContract : public Case<D> {};
 TYPED_TEST_SUITE_P(PlannerContract);
 
 TYPED_TEST_P(PlannerContract, FollowsTheCrystalTheFrameAndTheRate) {
-  Driver& driver = this->driver;
+  PlannerDriver& driver = this->driver;
   TForm1& f = driver.ShownWindow();
   ui::PlannerView* planner = driver.OpenPlanner(f, 0);
   ASSERT_TRUE(planner);

@@ -16,7 +16,7 @@ using headless::Of;
 // The colours the headless desktop draws in where the window sets none.
 constexpr ui::Color kDesktopText{90, 40, 0};
 
-class HeadlessDriver : public contract::Driver {
+class HeadlessDriver : public contract::PlannerDriver {
  public:
   HeadlessDriver() {
     auto made = std::make_unique<headless::Toolkit>();

@@ -56,7 +56,7 @@ void DoubleClickAt(QWidget* viewport, QPoint at) {
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 }
 
-class QtDriver : public contract::Driver {
+class QtDriver : public contract::PlannerDriver {
  public:
   QtDriver() {
     auto made = std::make_unique<TestToolkit>();
