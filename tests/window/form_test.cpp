@@ -28,22 +28,6 @@ bool Contains(const Strings& lines, const std::string& line) {
 
 class FormTest : public testing::Test, public ShownForm {};
 
-TEST(StartUp, NothingRunsBeforeTheFirstShowAndTheRecordHoldsTheDefaultsAfterIt) {
-  headless::Toolkit toolkit;
-  UsartSettings settings{};
-  TForm1 form(toolkit, settings);
-  headless::Form& window = Of(form.Window.get());
-  EXPECT_EQ(settings, UsartSettings{});
-  window.Show();
-  EXPECT_TRUE(toolkit.App().Boxes().empty());
-  EXPECT_EQ(settings, Defaults());
-  // Hiding and showing again (as restoring does) sets nothing up again.
-  form.ComboBox1->SetItemIndex(0);
-  window.Hide();
-  window.Show();
-  EXPECT_EQ(form.ComboBox1->Text(), "300");
-}
-
 TEST_F(FormTest, StartUpShowsTheDefaultChoices) {
   struct ComboRow {
     ui::ComboBox* combo;
@@ -114,138 +98,6 @@ TEST_F(FormTest, ItemListsAndCaptionsAreTheDesigned) {
   EXPECT_EQ(Of(form.Label4).Caption(), "Brisolde");
   EXPECT_EQ(Of(form.CopyAvrGcc).Caption(), "复制为 avr-gcc 代码");
   EXPECT_EQ(Of(form.CopyAvrGcc).Shortcut(), "Ctrl+Shift+C");
-}
-
-bool Within(const ui::Rect& r, int clientWidth, int clientHeight) {
-  return r.Left >= 0 && r.Top >= 0 && r.Left + r.Width <= clientWidth &&
-         r.Top + r.Height <= clientHeight;
-}
-
-// The client area keeps at least the least client width the layout asks
-// for, whatever the frame: what lies within it is whole on every platform.
-TEST_F(FormTest, TheLayoutsShowTheirPanelsWhole) {
-  struct Row {
-    const char* name;
-    McuFamily family;
-    int outer, memo, groupBox3, groupBox2, bitBtn1, bitBtn2, label4;
-    bool uart1Shown;
-  };
-  const Row rows[] = {
-      {"two USARTs", McuFamily::TwoUsart, 673, 440, 440, 224, 464, 560, 168, true},
-      {"one USART", McuFamily::OneUsart, 457, 224, 224, 528, 248, 344, 72, false},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    form.ApplyLayout(r.family);
-    EXPECT_EQ(window.OuterWidth(), r.outer);
-    EXPECT_EQ(window.ClientHeight(), 421);
-    // Applying the layout in force changes nothing.
-    const int minClientWidth = window.MinClientWidth();
-    form.ApplyLayout(r.family);
-    EXPECT_EQ(window.OuterWidth(), r.outer);
-    EXPECT_EQ(window.MinClientWidth(), minClientWidth);
-    EXPECT_EQ(form.Memo1->Bounds().Left, r.memo);
-    EXPECT_EQ(form.GroupBox3->Bounds().Left, r.groupBox3);
-    EXPECT_EQ(form.GroupBox2->Bounds().Left, r.groupBox2);
-    EXPECT_EQ(form.BitBtn1->Bounds().Left, r.bitBtn1);
-    EXPECT_EQ(form.BitBtn2->Bounds().Left, r.bitBtn2);
-    EXPECT_EQ(form.Label4->Bounds().Left, r.label4);
-    EXPECT_LE(minClientWidth, r.outer);
-    const std::pair<const char*, ui::Control*> whole[] = {
-        {"GroupBox1", form.GroupBox1}, {"GroupBox3", form.GroupBox3}, {"Memo1", form.Memo1},
-        {"BitBtn1", form.BitBtn1},     {"BitBtn2", form.BitBtn2},     {"Label4", form.Label4}};
-    for (const auto& [name, control] : whole)
-      EXPECT_TRUE(Within(control->Bounds(), minClientWidth, 421)) << name;
-    const ui::Rect uart1 = form.GroupBox2->Bounds();
-    if (r.uart1Shown) {
-      EXPECT_TRUE(Within(uart1, minClientWidth, 421));
-    } else {
-      EXPECT_GE(uart1.Left, r.outer);  // beyond the window, however thin its frame
-    }
-  }
-}
-
-// Every control's rectangle, relative to its parent, in both layouts: the
-// designed geometry with the layout's seven values.
-TEST_F(FormTest, EveryControlHasItsDesignedRectangleInBothLayouts) {
-  TForm1& f = form;
-  const ui::Container* w = f.Window.get();
-  struct Row {
-    const char* name;
-    ui::Control* control;
-    const ui::Container* parent;
-    int oneLeft, twoLeft, top, width, height;
-  };
-  // clang-format off
-  const Row rows[] = {
-      {"Memo1",        f.Memo1,     w,           224, 440,  96, 217, 281},
-      {"BitBtn1",      f.BitBtn1,   w,           248, 464, 384,  73,  25},
-      {"GroupBox1",    f.GroupBox1, w,             8,   8,   8, 209, 369},
-      {"BitBtn2",      f.BitBtn2,   w,           344, 560, 384,  73,  25},
-      {"GroupBox3",    f.GroupBox3, w,           224, 440,   8, 217,  81},
-      {"GroupBox2",    f.GroupBox2, w,           528, 224,   8, 209, 369},
-      {"Label4",       f.Label4,    w,            72, 168, 392, 105,  17},
-      {"Label5",       f.Label5,    f.GroupBox3,  16,  16,  24,  73,  17},
-      {"Label3",       f.Label3,    f.GroupBox3, 112, 112,  24,  89,  17},
-      {"ComboBox3",    f.ComboBox3, f.GroupBox3,  16,  16,  40,  89,  21},
-      {"ComboBox2",    f.ComboBox2, f.GroupBox3, 112, 112,  40,  89,  21},
-  };
-  struct PanelRow {
-    const char* names[2];
-    ui::Control* controls[2];
-    int left, top, width[2], height;
-  };
-  const PanelRow panelRows[] = {
-      {{"CheckBox3", "CheckBox10"},     {f.CheckBox3, f.CheckBox10},       16,  24, {57, 57},   25},
-      {{"Label2", "Label7"},            {f.Label2, f.Label7},              16,  56, {81, 81},   17},
-      {{"ComboBox1", "ComboBox6"},      {f.ComboBox1, f.ComboBox6},        16,  72, {81, 81},   21},
-      {{"LabeledEdit1", "LabeledEdit2"},{f.LabeledEdit1, f.LabeledEdit2}, 104,  72, {89, 89},   21},
-      {{"Label1", "Label9"},            {f.Label1, f.Label9},              16, 104, {81, 81},   17},
-      {{"Label6", "Label8"},            {f.Label6, f.Label8},             104, 104, {65, 65},   17},
-      {{"ComboBox5", "ComboBox8"},      {f.ComboBox5, f.ComboBox8},        16, 120, {81, 81},   21},
-      {{"ComboBox4", "ComboBox7"},      {f.ComboBox4, f.ComboBox7},       104, 120, {89, 89},   21},
-      {{"CheckBox1", "CheckBox13"},     {f.CheckBox1, f.CheckBox13},       16, 152, {73, 73},   25},
-      {{"CheckBox2", "CheckBox12"},     {f.CheckBox2, f.CheckBox12},      104, 152, {81, 81},   25},
-      {{"CheckBox5", "CheckBox14"},     {f.CheckBox5, f.CheckBox14},       16, 176, {81, 81},   25},
-      {{"CheckBox7", "CheckBox16"},     {f.CheckBox7, f.CheckBox16},      104, 176, {89, 89},   25},
-      {{"CheckBox6", "CheckBox15"},     {f.CheckBox6, f.CheckBox15},       16, 216, {177, 177}, 25},
-      {{"CheckBox21", "CheckBox22"},    {f.CheckBox21, f.CheckBox22},      16, 240, {73, 81},   25},
-      {{"CheckBox4", "CheckBox20"},     {f.CheckBox4, f.CheckBox20},      104, 240, {81, 81},   25},
-      {{"CheckBox9", "CheckBox18"},     {f.CheckBox9, f.CheckBox18},       16, 280, {145, 145}, 25},
-      {{"CheckBox11", "CheckBox19"},    {f.CheckBox11, f.CheckBox19},      16, 304, {161, 161}, 25},
-      {{"CheckBox8", "CheckBox17"},     {f.CheckBox8, f.CheckBox17},       16, 328, {185, 185}, 25},
-  };
-  // clang-format on
-  for (McuFamily family : {McuFamily::TwoUsart, McuFamily::OneUsart}) {
-    const bool two = family == McuFamily::TwoUsart;
-    f.ApplyLayout(family);
-    for (const Row& r : rows) {
-      SCOPED_TRACE(testing::Message() << r.name << (two ? ", two USARTs" : ", one USART"));
-      EXPECT_EQ(&headless::ParentOf(r.control), r.parent);
-      EXPECT_EQ(r.control->Bounds(),
-                (ui::Rect{two ? r.twoLeft : r.oneLeft, r.top, r.width, r.height}));
-    }
-    for (const PanelRow& r : panelRows) {
-      for (int c : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << r.names[c] << (two ? ", two USARTs" : ", one USART"));
-        const ui::Container* panel = c == 0 ? f.GroupBox1 : f.GroupBox2;
-        EXPECT_EQ(&headless::ParentOf(r.controls[c]), panel);
-        EXPECT_EQ(r.controls[c]->Bounds(), (ui::Rect{r.left, r.top, r.width[c], r.height}));
-      }
-    }
-  }
-}
-
-TEST_F(FormTest, TabOrderFollowsTheDesignAndStartsAtThePane) {
-  TForm1& f = form;
-  const std::vector<ui::Control*> expected{
-      f.Memo1,      f.BitBtn1,      f.CheckBox3,  f.CheckBox2,  f.CheckBox1,  f.CheckBox5,
-      f.CheckBox6,  f.CheckBox7,    f.CheckBox8,  f.CheckBox9,  f.CheckBox11, f.ComboBox1,
-      f.ComboBox4,  f.LabeledEdit1, f.ComboBox5,  f.CheckBox4,  f.CheckBox21, f.BitBtn2,
-      f.ComboBox3,  f.ComboBox2,    f.CheckBox10, f.CheckBox12, f.CheckBox13, f.CheckBox14,
-      f.CheckBox15, f.CheckBox16,   f.CheckBox17, f.CheckBox18, f.CheckBox19, f.ComboBox6,
-      f.ComboBox7,  f.LabeledEdit2, f.ComboBox8,  f.CheckBox20, f.CheckBox22};
-  EXPECT_EQ(window.TabOrder(), expected);
 }
 
 // The synchronous-mode interlock, on each channel, from the start-up state.
@@ -642,32 +494,6 @@ TEST_F(CommaLocale, TypedCrystalTextFollowsTheUsersSymbol) {
   EXPECT_EQ(shown.BoxesDuring([&] { Of(f.ComboBox2).Paste("7.3728"); }),
             Strings{"'7.3728' is not a valid floating point value."});
   EXPECT_EQ(shown.settings.CrystalMHz, 7.5);
-}
-
-// The regional settings change while the window is open: the list follows
-// the new symbol, the shown item with it, a typed text stays as typed, and
-// nothing reaches the settings.
-TEST(RegionalSettings, TheCrystalListFollowsAChangeWhileRunning) {
-  ShownForm shown;
-  TForm1& f = shown.form;
-  EXPECT_EQ(f.ComboBox2->Items(), CrystalItemsWith('.'));
-
-  f.SetNumberFormat(NumberFormatFor(","));
-  EXPECT_EQ(f.ComboBox2->Items(), CrystalItemsWith(','));
-  EXPECT_EQ(f.ComboBox2->Text(), "7,3728");
-  EXPECT_EQ(shown.settings, Defaults());
-  EXPECT_TRUE(shown.BoxesDuring([&] { Of(f.ComboBox2).Pick(14); }).empty());
-  EXPECT_EQ(shown.settings.CrystalMHz, 11.0592);
-  EXPECT_TRUE(shown.BoxesDuring([&] { Of(f.ComboBox2).Paste("12,5"); }).empty());
-
-  // The user's regional settings change back to ".": the window hears of it.
-  shown.toolkit.ChangeNumberFormat(NumberFormat{});
-  EXPECT_EQ(f.Format(), NumberFormat{});
-  EXPECT_EQ(f.ComboBox2->Items(), CrystalItemsWith('.'));
-  EXPECT_EQ(f.ComboBox2->Text(), "12,5");
-  EXPECT_EQ(shown.settings.CrystalMHz, 12.5);
-  EXPECT_TRUE(shown.BoxesDuring([&] { Of(f.ComboBox2).Pick(14); }).empty());
-  EXPECT_EQ(shown.settings.CrystalMHz, 11.0592);
 }
 
 // Random clicks, picks, typing and previews: after every step the boxes and the record

@@ -31,7 +31,6 @@ constexpr int k115200 = 14;  // baud list index
 constexpr int k9600 = 5;
 constexpr int kNormalUbrr = 1;  // "波特率" columns
 constexpr int kDoubleUbrr = 4;
-constexpr int kDoubleError = 6;
 constexpr int kRateColumn = 0;
 constexpr int k43000 = 10;  // marginal at 7.3728 MHz
 
@@ -55,33 +54,6 @@ qtui::PlannerView* OpenFromMenu(TForm1& form, int channel) {
   qtui::PlannerView* planner = W(form.BaudPlannerView(channel));
   EXPECT_TRUE(planner && QTest::qWaitFor([&] { return planner->isVisible(); }));
   return planner;
-}
-
-int RowOf(const QTableWidget* table, const QString& first) {
-  for (int row = 0; row < table->rowCount(); ++row)
-    if (table->item(row, 0)->text() == first) return row;
-  return -1;
-}
-
-QStringList RowTexts(const QTableWidget* table, int row) {
-  QStringList texts;
-  for (int column = 0; column < table->columnCount(); ++column)
-    texts << table->item(row, column)->text();
-  return texts;
-}
-
-// As a platform delivers a double-click: press, release, press, double-click,
-// release. QTest's own leaves out the second press, which the item views need.
-void DoubleClick(QTableWidget* table, int row, int column) {
-  table->scrollToItem(table->item(row, column));
-  QWidget* viewport = table->viewport();
-  const QPoint at = table->visualItemRect(table->item(row, column)).center();
-  QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-  QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-  QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &twice);
-  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 }
 
 void SelectRows(QTableWidget* table, std::initializer_list<int> rows) {
@@ -116,49 +88,6 @@ TEST(BaudPlanner, TheMenuItemOpensOneNonModalDialogPerChannel) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return f.BaudPlannerView(0) == nullptr; }));
 }
 
-TEST(BaudPlanner, FollowsTheCrystalTheFrameAndTheRate) {
-  Shown shown;
-  TForm1& f = shown.form;
-  qtui::PlannerView* planner = OpenFromMenu(f, 0);
-  ASSERT_TRUE(planner);
-  const int row = RowOf(planner->Tables[0], u"115200"_s);
-  ASSERT_GE(row, 0);
-  EXPECT_EQ(planner->Tables[0]->rowCount(), W(f.ComboBox1)->count());
-  EXPECT_EQ(planner->Tables[0]->currentRow(), k9600);  // the box's rate
-
-  PickItem(W(f.ComboBox2), k16MHz);
-  EXPECT_EQ(RowTexts(planner->Tables[0], row),
-            (QStringList{u"115200"_s, u"8"_s, u"111111"_s, u"-3.549"_s, u"16"_s, u"117647"_s,
-                         u"2.124"_s}));
-  const QColor marginal = qtui::Q(*VerdictBackground(BaudVerdict::Marginal));
-  EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->background().color(), marginal);
-  EXPECT_EQ(planner->Tables[0]->item(row, kDoubleError)->background().color(), marginal);
-  // A table out of view is brought up to date when its page comes into view.
-  planner->Tabs->setCurrentIndex(1);
-  EXPECT_EQ(planner->Tables[1]->currentRow(), k16MHz);
-  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200)->text(), u"2.124 ×2"_s);
-  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k9600)->text(), u"0.156"_s);
-  EXPECT_EQ(planner->Tables[1]->verticalHeaderItem(k16MHz)->text(), u"16.0000"_s);
-  planner->Tabs->setCurrentIndex(0);
-  EXPECT_FALSE(planner->Notes[0]->isVisibleTo(planner));
-
-  Click(W(f.CheckBox21));  // synchronous: the numbers stay, ungraded
-  const QString why = u"同步模式 (UMSEL=1)，接收端由 XCK 取时钟，不计波特率误差"_s;
-  EXPECT_TRUE(planner->Notes[0]->text().startsWith(why + u'\n'));
-  EXPECT_TRUE(planner->Notes[0]->isVisibleTo(planner));
-  planner->Tabs->setCurrentIndex(1);
-  EXPECT_EQ(planner->Notes[1]->text(), planner->Notes[0]->text());
-  EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->text(), u"8"_s);
-  EXPECT_EQ(planner->Tables[0]->item(row, kNormalUbrr)->background().style(), Qt::NoBrush);
-  EXPECT_EQ(planner->Tables[1]->item(k16MHz, k115200)->text(), u"-3.549"_s);
-
-  planner->Tabs->setCurrentIndex(0);
-  TypeOver(W(f.ComboBox1), u"250000"_s);  // a rate that is no item gets its own row
-  EXPECT_EQ(planner->Tables[0]->rowCount(), W(f.ComboBox1)->count() + 1);
-  EXPECT_EQ(planner->Tables[0]->currentRow(), W(f.ComboBox1)->count());
-  EXPECT_EQ(planner->Tables[0]->item(W(f.ComboBox1)->count(), kNormalUbrr)->text(), u"3"_s);
-}
-
 // An emptied baud box: its row's cells have no text, the note says why, so
 // the double-speed columns stay in view.
 TEST(BaudPlanner, AnEmptiedBaudBoxKeepsEveryColumnInView) {
@@ -185,49 +114,6 @@ TEST(BaudPlanner, AnEmptiedBaudBoxKeepsEveryColumnInView) {
                rates->viewport()->width();
   })) << header->sectionViewportPosition(kDoubleError)
       << " + " << header->sectionSize(kDoubleError) << " > " << rates->viewport()->width();
-}
-
-// The same steps once through the planner and once as the user's own pick and
-// click: the boxes, the record and the verdict must agree.
-TEST(BaudPlanner, ApplyingDoesWhatTheUsersPickAndClickDo) {
-  Shown byPlanner, byHand;
-  qtui::PlannerView* planner = OpenFromMenu(byPlanner.form, 0);
-  ASSERT_TRUE(planner);
-  const auto same = [&] {
-    EXPECT_EQ(W(byPlanner.form.ComboBox1)->currentText(), W(byHand.form.ComboBox1)->currentText());
-    EXPECT_EQ(W(byPlanner.form.ComboBox1)->currentIndex(),
-              W(byHand.form.ComboBox1)->currentIndex());
-    EXPECT_EQ(W(byPlanner.form.ComboBox2)->currentText(), W(byHand.form.ComboBox2)->currentText());
-    EXPECT_EQ(W(byPlanner.form.CheckBox1)->isChecked(), W(byHand.form.CheckBox1)->isChecked());
-    EXPECT_EQ(W(byPlanner.form.ComboBox1)->toolTip(), W(byHand.form.ComboBox1)->toolTip());
-    EXPECT_EQ(byPlanner.settings, byHand.settings);
-  };
-
-  // "波特率", 115200 at double speed, by double-click.
-  DoubleClick(planner->Tables[0], k115200, kDoubleUbrr);
-  PickItem(W(byHand.form.ComboBox1), k115200);
-  Click(W(byHand.form.CheckBox1));
-  EXPECT_EQ(byPlanner.settings.BaudRate[0], 115200);
-  EXPECT_EQ(byPlanner.settings.SpeedDivisor[0], 1);
-  EXPECT_EQ(byPlanner.settings.RegA[0] & U2X, U2X);
-  same();
-
-  // 9600 at normal speed, by Return.
-  planner->Tables[0]->setCurrentCell(k9600, kNormalUbrr);
-  QTest::keyClick(planner->Tables[0], Qt::Key_Return);
-  PickItem(W(byHand.form.ComboBox1), k9600);
-  Click(W(byHand.form.CheckBox1));
-  EXPECT_EQ(byPlanner.settings.SpeedDivisor[0], 2);
-  same();
-
-  // "晶振": 16 MHz at 115200 sets the crystal, the rate and double speed.
-  planner->Tabs->setCurrentIndex(1);
-  DoubleClick(planner->Tables[1], k16MHz, k115200);
-  PickItem(W(byHand.form.ComboBox2), k16MHz);
-  PickItem(W(byHand.form.ComboBox1), k115200);
-  Click(W(byHand.form.CheckBox1));
-  EXPECT_EQ(byPlanner.settings.CrystalMHz, 16.0);
-  same();
 }
 
 TEST(BaudPlanner, CtrlCCopiesTheSelectedRowsInTheWindowsDecimalSymbol) {

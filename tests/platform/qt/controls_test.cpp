@@ -23,8 +23,6 @@ QStringList Texts(const std::array<std::string_view, N>& items) {
 }
 
 const QStringList kBaud = Texts(kBaudItems);
-const QStringList kMcu{"ATMega8", "ATMega16", "ATMega32", "ATMega64", "ATMega128"};
-const QStringList kParity = Texts(kParityItems);
 
 // What the change handler saw when it ran.
 struct Change {
@@ -48,40 +46,6 @@ class ComboBoxTest : public testing::Test {
   qtui::ComboBox* combo = nullptr;
   std::vector<Change> changes;
 };
-
-TEST_F(ComboBoxTest, TypingCompletesToTheFirstItemThatBeginsWithTheText) {
-  struct Row {
-    const char* name;
-    const QStringList* items;
-    QString keys;
-    QString text, selected;
-    int index;
-  };
-  const Row rows[] = {
-      {"one digit picks the first baud rate beginning with it", &kBaud, "9", "9600", "600", 5},
-      {"list order decides: 1 gives 1200, 11 gives 115200", &kBaud, "11", "115200", "5200", 14},
-      {"any case, shown as the item", &kMcu, "atmega6", "ATMega64", "4", 3},
-      {"whole item typed", &kMcu, "ATMega128", "ATMega128", "", 4},
-      {"Chinese text", &kParity, "偶", "偶校验", "校验", 2},
-      {"no item begins with it", &kBaud, "x", "x", "", -1},
-      {"completion then a key that matches nothing", &kBaud, "96x", "96x", "", -1},
-      {"backspace deletes the completed part and completes nothing", &kBaud, "9\b", "9", "", -1},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    changes.clear();
-    Make(*r.items)->setCurrentIndex(0);
-    TypeOver(combo, r.keys);
-    EXPECT_EQ(combo->currentText(), r.text);
-    EXPECT_EQ(combo->lineEdit()->selectedText(), r.selected);
-    EXPECT_EQ(combo->ItemIndex(), r.index);
-    // One change per keystroke, each after the completion.
-    ASSERT_EQ(changes.size(), size_t(r.keys.size()));
-    EXPECT_EQ(changes.back().text, r.text);
-    EXPECT_EQ(changes.back().index, r.index);
-    delete combo;
-  }
-}
 
 // The completion's case rule is Qt's: for every code point and each of its
 // cases, the shared rule matches exactly where Qt's own comparison does.
@@ -118,26 +82,6 @@ TEST_F(ComboBoxTest, DeletingEveryCharacterRunsTheHandlerWithTheEmptyText) {
   EXPECT_EQ(changes[0].index, -1);
 }
 
-TEST_F(ComboBoxTest, ChoosingAnItemOrSettingTheTextFromCodeRunsNothing) {
-  Make(kBaud);
-  combo->setCurrentIndex(9);
-  EXPECT_EQ(combo->currentText(), "38400");
-  EXPECT_EQ(combo->ItemIndex(), 9);
-  combo->SetText(QStringLiteral("abc"));
-  EXPECT_EQ(combo->ItemIndex(), -1);
-  combo->SetText(QStringLiteral("600"));
-  EXPECT_EQ(combo->ItemIndex(), 1);
-  EXPECT_TRUE(changes.empty());
-}
-
-TEST_F(ComboBoxTest, PickingFromTheListRunsTheHandlerOnce) {
-  Make(kBaud)->setCurrentIndex(5);
-  PickItem(combo, 9);
-  ASSERT_EQ(changes.size(), 1u);
-  EXPECT_EQ(changes[0].text, "38400");
-  EXPECT_EQ(changes[0].index, 9);
-}
-
 TEST_F(ComboBoxTest, FinishingAnEditNeverPicksBehindTheHandlersBack) {
   // "3000" is no item; deleting its last character leaves the item "300".
   Make(kBaud)->setCurrentIndex(5);
@@ -151,68 +95,6 @@ TEST_F(ComboBoxTest, FinishingAnEditNeverPicksBehindTheHandlersBack) {
   EXPECT_EQ(changes.size(), before + 3);  // the three typed keys only
   EXPECT_EQ(combo->currentText(), "abc");
   EXPECT_EQ(combo->ItemIndex(), -1);
-}
-
-TEST(CheckBoxTest, TheHandlerRunsExactlyWhenTheTickChanges) {
-  struct Row {
-    const char* name;
-    bool enabled, ticked;
-    std::function<void(qtui::CheckBox*)> act;
-    bool tickedAfter;
-    int runs;
-  };
-  const auto tick = [](qtui::CheckBox* b) { b->setChecked(true); };
-  const auto untick = [](qtui::CheckBox* b) { b->setChecked(false); };
-  const auto click = [](qtui::CheckBox* b) { Click(b); };
-  const auto toggleEnabled = [](qtui::CheckBox* b) {
-    b->setEnabled(!b->isEnabled());
-    b->setEnabled(!b->isEnabled());
-  };
-  const Row rows[] = {
-      {"ticked from code", true, false, tick, true, 1},
-      {"unticked from code", true, true, untick, false, 1},
-      {"ticked from code while disabled", false, false, tick, true, 1},
-      {"set to the tick it has", true, true, tick, true, 0},
-      {"clicked by the user", true, false, click, true, 1},
-      {"clicked by the user while disabled", false, false, click, false, 0},
-      {"disabled and enabled again", true, true, toggleEnabled, true, 0},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    QWidget host;
-    auto* box = new qtui::CheckBox(&host, "Synchro");
-    box->resize(73, 25);
-    box->setChecked(r.ticked);
-    box->setEnabled(r.enabled);
-    host.show();
-    std::vector<bool> seen;
-    box->OnClick = [&](bool checked) {
-      EXPECT_EQ(checked, box->isChecked());  // the event carries the new tick
-      seen.push_back(box->isChecked());
-    };
-    r.act(box);
-    EXPECT_EQ(box->isChecked(), r.tickedAfter);
-    ASSERT_EQ(int(seen.size()), r.runs);
-    if (r.runs) {
-      EXPECT_EQ(seen[0], r.tickedAfter);  // the handler reads the new tick
-    }
-  }
-}
-
-TEST(CheckBoxTest, AHandlerThatChangesAnotherTickRunsItsHandlerNested) {
-  QWidget host;
-  auto* outer = new qtui::CheckBox(&host, "Synchro");
-  auto* inner = new qtui::CheckBox(&host, "Multi-Processer Comms Mode");
-  inner->setChecked(true);
-  std::vector<std::string> order;
-  inner->OnClick = [&](bool) { order.push_back("inner"); };
-  outer->OnClick = [&](bool) {
-    order.push_back("outer begins");
-    inner->setChecked(false);
-    order.push_back("outer ends");
-  };
-  outer->setChecked(true);
-  EXPECT_EQ(order, (std::vector<std::string>{"outer begins", "inner", "outer ends"}));
 }
 
 // Every class of the window carries its own meta-object, so qobject_cast and

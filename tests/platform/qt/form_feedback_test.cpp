@@ -5,36 +5,14 @@
 #include "settings/usart_settings.h"
 #include "tests/platform/qt/helpers.h"
 #include "window/form.h"
-#include "window/site.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSite = QString::fromUtf8(SiteAddress);
-
-class FeedbackTest : public testing::Test, public Shown {
- protected:
-  // A desktop whose text colour is not black.
-  static void GiveTextColour(QWidget* widget, QPalette::ColorRole role) {
-    QPalette colours = widget->palette();
-    colours.setColor(role, QColor(90, 40, 0));
-    widget->setPalette(colours);
-  }
-
-  QColor LabelColour() const { return W(form.Label4)->palette().color(QPalette::WindowText); }
-  QColor ButtonColour() const { return W(form.BitBtn1)->palette().color(QPalette::ButtonText); }
-
-  void MoveOverLabel(int times) {
-    for (int i = 0; i < times; ++i) QTest::mouseMove(W(form.Label4), QPoint(10 + i % 50, 8));
-  }
-  // The offscreen platform tracks no pointer across widgets, so the leave
-  // comes as the event the window system would send.
-  void LeaveLabel() {
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(W(form.Label4), &leave);
-  }
-};
+// The feedback's looks are the contract's (tests/contract); these are Qt's
+// own timer and keys.
+class FeedbackTest : public testing::Test, public Shown {};
 
 // The real timer: a repeating one-second timer, running since the form was
 // made, whose every timeout runs Timer1Timer.
@@ -52,81 +30,6 @@ TEST_F(FeedbackTest, RealTimerTicksOnceASecond) {
   Window(form).setWindowTitle(u"Torvane V1.0"_s);
   ASSERT_TRUE(QMetaObject::invokeMethod(W(form.Timer1), "timeout"));
   EXPECT_EQ(Window(form).windowTitle(), u"Kestova V1.0"_s);
-}
-
-TEST_F(FeedbackTest, LinkHoverAndLeaveLooks) {
-  const QFont designed = W(form.Label4)->font();
-  EXPECT_TRUE(designed.bold());
-  EXPECT_FALSE(designed.underline());
-  EXPECT_EQ(W(form.Label4)->cursor().shape(), Qt::PointingHandCursor);
-  GiveTextColour(W(form.Label4), QPalette::WindowText);
-
-  for (int moves : {1, 12}) {
-    SCOPED_TRACE(moves);
-    MoveOverLabel(moves);
-    EXPECT_TRUE(W(form.Label4)->font().underline());
-    EXPECT_TRUE(W(form.Label4)->font().bold());
-    EXPECT_EQ(LabelColour(), QColor(0, 0, 255));
-    EXPECT_EQ(W(form.Label4)->cursor().shape(), Qt::PointingHandCursor);
-
-    LeaveLabel();
-    EXPECT_FALSE(W(form.Label4)->font().underline());
-    EXPECT_TRUE(W(form.Label4)->font().bold());
-    EXPECT_EQ(LabelColour(), QColor(0, 0, 0));
-    EXPECT_EQ(W(form.Label4)->cursor().shape(), Qt::ArrowCursor);
-  }
-}
-
-TEST_F(FeedbackTest, LinkClickOpensTheSiteAndChangesNothingElse) {
-  MoveOverLabel(1);
-  const QFont hovered = W(form.Label4)->font();
-  const QColor colour = LabelColour();
-  Window(form).setWindowTitle("Kestova V1.0");
-
-  QTest::mouseClick(W(form.Label4), Qt::LeftButton, {}, QPoint(10, 8));
-
-  EXPECT_EQ(toolkit.Opened, std::vector<std::string>{SiteAddress});
-  EXPECT_EQ(W(form.Label4)->font(), hovered);
-  EXPECT_EQ(LabelColour(), colour);
-  EXPECT_EQ(Window(form).windowTitle(), "Kestova V1.0");
-  form.Timer1Timer();
-  EXPECT_EQ(Window(form).windowTitle(), kSite);
-}
-
-TEST_F(FeedbackTest, PreviewButtonIsBlueOnlyWhileAMouseButtonIsHeld) {
-  GiveTextColour(W(form.BitBtn1), QPalette::ButtonText);
-  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-    SCOPED_TRACE(button);
-    QTest::mousePress(W(form.BitBtn1), button);
-    EXPECT_EQ(ButtonColour(), QColor(0, 0, 255));
-    EXPECT_TRUE(W(form.BitBtn1)->font().bold());
-    QTest::mouseRelease(W(form.BitBtn1), button);
-    EXPECT_EQ(ButtonColour(), QColor(0, 0, 0));
-  }
-  EXPECT_EQ(W(form.Memo1)->Lines().size(), 21);  // the left click wrote the preview
-}
-
-TEST_F(FeedbackTest, KeyboardPressWritesThePreviewWithoutColour) {
-  const QColor designed = ButtonColour();
-  const struct {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-  } keys[] = {
-      {"Space", Qt::Key_Space, Qt::NoModifier},
-      {"Return", Qt::Key_Return, Qt::NoModifier},
-      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
-  };
-  for (const auto& [name, key, modifiers] : keys) {
-    SCOPED_TRACE(name);
-    W(form.Memo1)->ClearLines();
-    W(form.LabeledEdit1)->clear();
-    W(form.BitBtn1)->setFocus();
-    QTest::keyClick(W(form.BitBtn1), key, modifiers);
-    EXPECT_EQ(W(form.Memo1)->Lines().size(), 21);
-    EXPECT_EQ(W(form.LabeledEdit1)->text(), "47");
-    EXPECT_EQ(ButtonColour(), designed);
-  }
 }
 
 // Return with a modifier is no press: Ctrl+Return and the like belong to the

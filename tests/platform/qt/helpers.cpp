@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -71,7 +72,12 @@ void TypeOver(qtui::ComboBox* combo, const QString& keys) {
 void Paste(qtui::ComboBox* combo, const QString& text) {
   QApplication::clipboard()->setText(text);
   QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+  // With the control character X11 gives Ctrl+V as its text: QTest's own
+  // "v" would be a typed letter.
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent key(type, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QCoreApplication::sendEvent(combo, &key);
+  }
 }
 
 std::vector<SeenBox> ReplayRandomInput(const std::vector<qtui::CheckBox*>& boxes,
