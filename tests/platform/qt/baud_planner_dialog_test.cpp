@@ -31,6 +31,7 @@ constexpr int k115200 = 14;  // baud list index
 constexpr int k9600 = 5;
 constexpr int kNormalUbrr = 1;  // "波特率" columns
 constexpr int kDoubleUbrr = 4;
+constexpr int kDoubleError = 6;
 constexpr int kRateColumn = 0;
 constexpr int k43000 = 10;  // marginal at 7.3728 MHz
 

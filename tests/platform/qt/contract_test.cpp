@@ -90,7 +90,7 @@ class QtDriver : public contract::PlannerDriver {
   }
 
   int OuterWidth(ui::Form& form) override {
-    const auto& window = dynamic_cast<FormWindow&>(form);
+    const auto& window = dynamic_cast<qtui::FormWindow&>(form);
     const QMargins frame = window.FrameMargins();
     return window.width() + frame.left() + frame.right();
   }
