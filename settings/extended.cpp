@@ -306,8 +306,7 @@ double Extended::ToDouble() const {
     const std::int64_t biased = exponent + 1075;
     if (biased >= 1 && biased <= 2046)
       return DoubleOf((std::uint64_t{negative_} << 63) |
-                                   (static_cast<std::uint64_t>(biased) << 52) |
-                                   (kept & 0xFFFFFFFFFFFFF));
+                      (static_cast<std::uint64_t>(biased) << 52) | (kept & 0xFFFFFFFFFFFFF));
   }
   ExtendedRange range;
   MPFR_DECL_INIT(value, kPrecision);
