@@ -125,13 +125,10 @@ class HeadlessDriver : public contract::PlannerDriver {
   }
   // Drawn on a white field in black, as a plain desktop has it.
   PlannerCellColors CellColors(ui::PlannerView& view, int table, int row, int column) override {
-    return ::CellColors(Of(&view).Read(table).Rows.at(row).at(column).Tint, ui::kBlack,
-                        ui::kWhite);
+    return ::CellColors(Of(&view).Read(table).Rows.at(row).at(column).Tint, ui::kBlack, ui::kWhite);
   }
   ui::Color ThemeCellText(ui::PlannerView&, int) override { return ui::kBlack; }
-  std::string Note(ui::PlannerView& view, int table) override {
-    return Of(&view).Read(table).Note;
-  }
+  std::string Note(ui::PlannerView& view, int table) override { return Of(&view).Read(table).Note; }
   void DoubleClick(ui::PlannerView& view, int table, int row, int column) override {
     Of(&view).Pick(table, row, column);
   }

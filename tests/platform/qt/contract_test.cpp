@@ -209,9 +209,7 @@ class QtDriver : public contract::PlannerDriver {
     planner->Tabs->setCurrentIndex(table);
     return planner->Tables[table];
   }
-  int Rows(ui::PlannerView& view, int table) override {
-    return Page(view, table)->rowCount();
-  }
+  int Rows(ui::PlannerView& view, int table) override { return Page(view, table)->rowCount(); }
   int CurrentRow(ui::PlannerView& view, int table) override {
     return Page(view, table)->currentRow();
   }
