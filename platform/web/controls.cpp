@@ -403,7 +403,8 @@ Memo::Memo(Application& app, val parent, const ui::Rect& bounds)
   focusable_ = element_;
   menu_.Attach(element_);
   element_.set("readOnly", true);
-  element_.set("wrap", std::string("off"));
+  // Long lines wrap at the pane's width, both bars shown, as on the desktop.
+  element_.set("wrap", std::string("soft"));
   element_.set("spellcheck", false);
   Listen(element_, "keydown", [this](val event) { menu_.RunShortcut(event); });
 }

@@ -144,6 +144,10 @@ const cases = {
     const ubrr = await page.locator('input.labeled-edit').evaluateAll((fields) =>
       fields.filter((f) => f.labels[0].textContent === 'UBRR').map((f) => f.value));
     assert.deepEqual(ubrr, ['47', '47']);
+    // Its long lines wrap at the pane's width, as on the desktop: nothing to
+    // scroll sideways.
+    const pane = await page.locator(kPane).evaluate((e) => [e.scrollWidth, e.clientWidth]);
+    assert.ok(pane[0] <= pane[1], `the pane scrolls sideways: ${pane}`);
   },
 
   async a_rejected_crystal_opens_the_error_box({ page }) {
