@@ -1,6 +1,7 @@
 #include "window/baud_planner_model.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 
 #include "settings/baud_planner.h"
@@ -188,7 +189,7 @@ std::vector<int> Sources(const std::vector<std::string>& now,
     sources[same] = int(same);
   if (same == now.size()) return sources;
   std::vector<bool> taken(before.size());
-  std::fill(taken.begin(), taken.begin() + same, true);
+  std::fill(taken.begin(), taken.begin() + std::ptrdiff_t(same), true);
   for (std::size_t i = same; i < now.size(); ++i) {
     const int at = IndexOf(before, now[i]);
     if (at >= 0 && !taken[at]) {

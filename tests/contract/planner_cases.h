@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,6 +59,7 @@ inline Look DrawnLook(PlannerDriver& driver, ui::PlannerView& view, int table, i
 inline std::vector<std::string> RowTexts(PlannerDriver& driver, ui::PlannerView& view, int table,
                                          int row, int columns) {
   std::vector<std::string> texts;
+  texts.reserve(std::size_t(columns));
   for (int column = 0; column < columns; ++column)
     texts.push_back(driver.CellText(view, table, row, column));
   return texts;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "platform/headless/controls.h"
 #include "platform/headless/toolkit.h"
 #include "tests/contract/controls_cases.h"
@@ -30,7 +32,7 @@ class HeadlessDriver : public contract::PlannerDriver {
     const std::size_t before = toolkit_->App().Boxes().size();
     action();
     const std::vector<std::string>& boxes = toolkit_->App().Boxes();
-    return {boxes.begin() + before, boxes.end()};
+    return {boxes.begin() + std::ptrdiff_t(before), boxes.end()};
   }
   std::vector<std::string> OpenedAddresses() override { return toolkit_->OpenedAddresses(); }
   void RegionalSettingsChanged() override {
