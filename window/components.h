@@ -236,6 +236,7 @@ struct PlannerLinkControls {
   int PeerIndex = 0;
   std::string PeerRate, PeerTolerance;
   bool PeerRateEditable = false;
+  bool Resettable = false;  // either end other than its first item, for "重置"
   // What the grades assume, or why a typed text is not used; empty for none.
   std::string Note;
   friend bool operator==(const PlannerLinkControls&, const PlannerLinkControls&) = default;

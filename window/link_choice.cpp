@@ -102,6 +102,7 @@ ui::PlannerLinkControls LinkControlsOf(const ui::PlannerLinkPick& pick,
   controls.PeerRateEditable = KindAt(kPeerKinds, pick.PeerIndex) == PeerKind::GivenRate;
   controls.PeerRate = pick.PeerRate;
   controls.PeerTolerance = pick.PeerTolerance;
+  controls.Resettable = pick.ClockIndex != 0 || pick.PeerIndex != 0;
   const LinkAssumption link = LinkAssumptionOf(pick, format);
   controls.Note =
       link.Problem.empty() ? LinkAssumptionLines(link.Clock, link.Other, format) : link.Problem;

@@ -369,7 +369,7 @@ void PlannerView::ShowLink(const ui::PlannerLinkControls& controls) {
   SetEdit(ClockTolerance, controls.ClockTolerance, controls.ClockToleranceEditable);
   SetEdit(PeerRate, controls.PeerRate, controls.PeerRateEditable);
   SetEdit(PeerTolerance, controls.PeerTolerance, controls.PeerRateEditable);
-  ResetLink->setEnabled(controls.PeerIndex != 0 || controls.ClockIndex != 0);
+  ResetLink->setEnabled(controls.Resettable);
   LinkNote->setText(Q(controls.Note));
   LinkNote->setVisible(!controls.Note.empty());
 }

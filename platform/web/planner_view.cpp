@@ -1,6 +1,8 @@
 #include "platform/web/planner_view.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/web/form_window.h"
 #include "window/planner_cell_colors.h"
@@ -13,6 +15,33 @@ const std::string kText = "textContent";
 
 void SetAttribute(val element, const std::string& name, const std::string& value) {
   element.call<void>("setAttribute", name, value);
+}
+
+bool Focused(val element) { return Document()["activeElement"].strictlyEquals(element); }
+
+// The element in the link's grid, at the row and column the desktop has it.
+val InGrid(val element, int row, int column) {
+  SetStyle(element, "grid-row", std::to_string(row + 1));
+  SetStyle(element, "grid-column", std::to_string(column + 1));
+  return element;
+}
+
+// Sets what changed only; a box the user is typing in keeps its text.
+void SetItems(val list, const std::vector<std::string>& items, int index) {
+  val options = list["options"];
+  bool same = options["length"].as<int>() == int(items.size());
+  for (int i = 0; same && i < int(items.size()); ++i)
+    same = options[i]["text"].as<std::string>() == items[i];
+  if (!same) {
+    list.set("innerHTML", std::string());
+    for (const std::string& item : items) Append(list, "option").set(kText, item);
+  }
+  if (list["selectedIndex"].as<int>() != index) list.set("selectedIndex", index);
+}
+
+void SetEdit(val edit, const std::string& text, bool editable) {
+  if (edit["disabled"].as<bool>() == editable) edit.set("disabled", !editable);
+  if (!Focused(edit) && edit["value"].as<std::string>() != text) edit.set("value", text);
 }
 
 }  // namespace
@@ -35,6 +64,7 @@ PlannerView::PlannerView(Application& app, ui::Toolkit& toolkit, Form& owner,
     event.call<void>("preventDefault");
     Close();
   });
+  BuildLink();
   tabs_ = Append(window_, "div", "tabs");
   SetAttribute(tabs_, "role", "tablist");
   const char* const names[] = {"波特率", "晶振", "诊断"};
@@ -67,9 +97,11 @@ PlannerView::PlannerView(Application& app, ui::Toolkit& toolkit, Form& owner,
         app_.Dispatch([&] { OnCurrentChange(table, current_[table][0], current_[table][1]); });
     });
   }
+  // "诊断": the rate a terminal reads the device's text at, and its reading.
   val label = Append(pages_[2], "label", "seen-caption");
-  label.set(kText, std::string("看到的波特率"));
+  label.set(kText, std::string("终端能正确读出文字时的波特率(Bps)："));
   seen_ = Append(label, "input", "seen");
+  SetAttribute(seen_, "aria-label", "终端能正确读出文字时的波特率(Bps)");
   Listen(seen_, "input", [this](val) {
     if (OnSeenChange) {
       const std::string seen = seen_["value"].as<std::string>();
@@ -78,6 +110,77 @@ PlannerView::PlannerView(Application& app, ui::Toolkit& toolkit, Form& owner,
   });
   diagnosis_ = Append(pages_[2], "div", "diagnosis");
   ShowTab(0);
+}
+
+void PlannerView::BuildLink() {
+  // The link's two ends, over every tab, in the desktop's grid.
+  val link = Append(window_, "div", "link");
+  const auto caption = [&link](const char* text, int row, int column) {
+    InGrid(Append(link, "span", "link-caption"), row, column).set(kText, std::string(text));
+  };
+  const auto list = [&link](const char* name, int row, int column) {
+    val element = InGrid(Append(link, "select", "link-list"), row, column);
+    SetAttribute(element, "aria-label", name);
+    return element;
+  };
+  const auto edit = [&link](const char* name, int row, int column) {
+    val element = InGrid(Append(link, "input", "link-edit"), row, column);
+    element.set("type", std::string("text"));
+    element.set("spellcheck", false);
+    element.set("autocomplete", std::string("off"));
+    SetAttribute(element, "aria-label", name);
+    return element;
+  };
+  caption("本端时钟", 0, 0);
+  clockSource_ = list("本端时钟源", 0, 1);
+  caption("误差", 0, 2);
+  clockTolerance_ = edit("本端时钟误差", 0, 3);
+  resetLink_ = InGrid(Append(link, "button", "link-reset"), 0, 5);
+  resetLink_.set("type", std::string("button"));
+  resetLink_.set(kText, std::string("重置"));
+  SetAttribute(resetLink_, "aria-description", "对端恢复为未知，按单端判断");
+  caption("对端", 1, 0);
+  otherEnd_ = list("对端", 1, 1);
+  caption("误差", 1, 2);
+  peerTolerance_ = edit("对端误差", 1, 3);
+  caption("波特率", 1, 4);
+  peerRate_ = edit("对端波特率(Bps)", 1, 5);
+  linkNote_ = Append(window_, "p", "link-note");
+  linkNote_.set("hidden", true);
+
+  for (val choice : {clockSource_, otherEnd_})
+    Listen(choice, "change", [this](val) { LinkChanged(); });
+  for (val typed : {clockTolerance_, peerRate_, peerTolerance_})
+    Listen(typed, "input", [this](val) { LinkChanged(); });
+  Listen(resetLink_, "click", [this](val) {
+    clockSource_.set("selectedIndex", 0);
+    otherEnd_.set("selectedIndex", 0);
+    LinkChanged();
+  });
+}
+
+void PlannerView::ShowLink(const ui::PlannerLinkControls& controls) {
+  if (linkShown_ && controls == link_) return;
+  linkShown_ = true;
+  link_ = controls;
+  SetItems(clockSource_, controls.ClockItems, controls.ClockIndex);
+  SetItems(otherEnd_, controls.PeerItems, controls.PeerIndex);
+  SetEdit(clockTolerance_, controls.ClockTolerance, controls.ClockToleranceEditable);
+  SetEdit(peerRate_, controls.PeerRate, controls.PeerRateEditable);
+  SetEdit(peerTolerance_, controls.PeerTolerance, controls.PeerRateEditable);
+  resetLink_.set("disabled", !controls.Resettable);
+  linkNote_.set(kText, controls.Note);
+  linkNote_.set("hidden", controls.Note.empty());
+}
+
+void PlannerView::LinkChanged() {
+  if (!OnLinkChange) return;
+  const ui::PlannerLinkPick pick{
+      clockSource_["selectedIndex"].as<int>(), clockTolerance_["value"].as<std::string>(),
+      otherEnd_["selectedIndex"].as<int>(), peerRate_["value"].as<std::string>(),
+      peerTolerance_["value"].as<std::string>()};
+  const auto change = OnLinkChange;
+  app_.Dispatch([&] { change(pick); });
 }
 
 void PlannerView::ShowTab(int tab) {
@@ -92,20 +195,22 @@ void PlannerView::ShowTab(int tab) {
     const auto change = OnPageChange;
     app_.Dispatch([&] { change(tab); });
   }
+  if (tab < 2 && tab_ == tab) MarkCurrent(tab, false);
 }
 
 void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
                        const std::array<bool, 2>& changed) {
-  if (changed[0]) {
-    content_[0] = rates;
-    Fill(0, rates);
-  }
-  if (changed[1]) {
-    content_[1] = crystals;
-    Fill(1, crystals);
+  const ui::PlannerTable* tables[] = {&rates, &crystals};
+  for (int t = 0; t < 2; ++t) {
+    if (!changed[t]) continue;
+    // A table filled anew keeps the focus where it had it; elsewhere, the
+    // focus stays where the user is typing.
+    const bool focused = pages_[t].call<bool>("contains", Document()["activeElement"]);
+    content_[t] = *tables[t];
+    Fill(t, content_[t]);
+    if (t == tab_) MarkCurrent(t, focused);
   }
   window_.set("hidden", false);
-  FocusCurrent(tab_ < 2 ? tab_ : 0);
 }
 
 void PlannerView::Fill(int table, const ui::PlannerTable& content) {
@@ -167,8 +272,11 @@ void PlannerView::Fill(int table, const ui::PlannerTable& content) {
   current_[table] = {std::max(content.CurrentRow, 0), std::max(content.CurrentColumn, 0)};
 }
 
-void PlannerView::FocusCurrent(int table) {
-  val cells = pages_[table].call<val>("querySelectorAll", std::string("td.current"));
+void PlannerView::FocusCurrent(int table) { MarkCurrent(table, true); }
+
+void PlannerView::MarkCurrent(int table, bool focus) {
+  // One current cell in view: the shown table's.
+  val cells = window_.call<val>("querySelectorAll", std::string("td.current"));
   for (int i = 0; i < cells["length"].as<int>(); ++i)
     cells[i]["classList"].call<void>("remove", std::string("current"));
   const std::string selector = "td[data-row=\"" + std::to_string(current_[table][0]) +
@@ -176,7 +284,7 @@ void PlannerView::FocusCurrent(int table) {
   val cell = pages_[table].call<val>("querySelector", selector);
   if (cell.isNull()) return;
   cell["classList"].call<void>("add", std::string("current"));
-  cell.call<void>("focus");
+  if (focus) cell.call<void>("focus");
 }
 
 void PlannerView::KeyDown(int table, val event) {
@@ -210,7 +318,7 @@ void PlannerView::KeyDown(int table, val event) {
 }
 
 void PlannerView::ShowDiagnosis(const ui::PlannerDiagnosis& page) {
-  if (Document()["activeElement"].strictlyEquals(seen_) == false) seen_.set("value", page.Seen);
+  if (!Focused(seen_)) seen_.set("value", page.Seen);
   diagnosis_.set("innerHTML", std::string());
   for (const std::string& line : page.Lines) Append(diagnosis_, "p").set(kText, line);
 }

@@ -12,7 +12,8 @@ namespace web {
 class Form;
 
 // The planner's window, drawn in the page beside the form: a title bar with
-// a close button, tabs for the two tables and the "诊断" page. Non-modal;
+// a close button, the link's two ends, tabs for the two tables and the "诊断"
+// page. Non-modal;
 // Escape closes it. A cell is picked by a double-click or Return; the arrow
 // keys move the current cell.
 class PlannerView : public ui::PlannerView {
@@ -21,6 +22,7 @@ class PlannerView : public ui::PlannerView {
 
   void Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
             const std::array<bool, 2>& changed) override;
+  void ShowLink(const ui::PlannerLinkControls& controls) override;
   void ShowDiagnosis(const ui::PlannerDiagnosis& page) override;
   void BringToFront() override;
   void Close() override;
@@ -29,7 +31,12 @@ class PlannerView : public ui::PlannerView {
   void Fill(int table, const ui::PlannerTable& content);
   void ShowTab(int tab);
   void FocusCurrent(int table);
+  // Marks the table's current cell, and gives it the focus where asked.
+  void MarkCurrent(int table, bool focus);
   void KeyDown(int table, val event);
+  void BuildLink();
+  // The link controls' picks as they stand, to the owner.
+  void LinkChanged();
 
   Application& app_;
   ui::Toolkit& toolkit_;
@@ -38,6 +45,14 @@ class PlannerView : public ui::PlannerView {
   std::array<ui::PlannerTable, 2> content_;
   std::array<std::array<int, 2>, 2> current_{};  // row, column of each table
   val seen_ = val::undefined(), diagnosis_ = val::undefined();
+  // The link: this end's clock source and its tolerance, the other end and a
+  // rate with its tolerance, a reset to unknown, and what they assume.
+  val clockSource_ = val::undefined(), clockTolerance_ = val::undefined();
+  val otherEnd_ = val::undefined(), peerRate_ = val::undefined();
+  val peerTolerance_ = val::undefined(), resetLink_ = val::undefined();
+  val linkNote_ = val::undefined();
+  ui::PlannerLinkControls link_;
+  bool linkShown_ = false;
   int tab_ = 0;
   bool closed_ = false;
 };

@@ -164,7 +164,9 @@ TEST(PlannerLink, ResetGivesTodaysAndTheRecordAndPaneStay) {
   ASSERT_FALSE(pane.empty());
   EXPECT_EQ(today.color, (ui::Color{0xB3, 0x59, 0x00}));  // beyond the recommended error
 
+  EXPECT_FALSE(shown.planner->Link().Resettable);
   shown.planner->ChooseLink(*PickOf(row));
+  EXPECT_TRUE(shown.planner->Link().Resettable);
   EXPECT_EQ(LookOf(f).color, std::nullopt);
   EXPECT_FALSE(shown.planner->Read(0) == tables[0]);
   EXPECT_EQ(shown.settings, record);
@@ -182,6 +184,7 @@ TEST(PlannerLink, ResetGivesTodaysAndTheRecordAndPaneStay) {
   EXPECT_TRUE(shown.planner->Read(0) == tables[0]);
   EXPECT_TRUE(shown.planner->Read(1) == tables[1]);
   EXPECT_EQ(shown.planner->Link().Note, "");
+  EXPECT_FALSE(shown.planner->Link().Resettable);
   EXPECT_EQ(shown.settings, record);
   EXPECT_EQ(Of(f.Memo1).Lines(), pane);
 }

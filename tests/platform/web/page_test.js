@@ -214,6 +214,72 @@ const cases = {
                  true);
   },
 
+  // The link controls over the tables, as the Qt planner has them; a pick
+  // reaches the window. 16 MHz, 115200 Bps at double speed: 2.124 % per end,
+  // beyond the recommended error; to an FT232R the link works with a worst
+  // margin of +1.903 % (tests/window/link_choice_test.cpp's golden link).
+  async the_planner_link_controls_reach_the_window({ page }) {
+    await pickItem(page, kCrystalBox, '16.0000');
+    await pickItem(page, kUart0Baud, '115200');
+    const doubleSpeed = '.group-box:has(> .group-caption:text-is("UART0")) .check-box:has-text("倍速U2X")';
+    await page.locator(doubleSpeed).locator('input').check();
+    const today = await page.locator(kUart0Baud).getAttribute('title');
+    await page.locator(kUart0Baud).locator('input').click({ button: 'right' });
+    await page.locator('.context-menu .menu-item:has-text("波特率表")').click();
+    const planner = page.locator('.planner');
+    await planner.waitFor();
+    assert.deepEqual(await planner.locator('.link-caption').allTextContents(),
+                     ['本端时钟', '误差', '对端', '误差', '波特率']);
+    const control = (role, name) => planner.getByRole(role, { name, exact: true });
+    const clock = control('combobox', '本端时钟源');
+    const clockTolerance = control('textbox', '本端时钟误差');
+    const other = control('combobox', '对端');
+    const peerRate = control('textbox', '对端波特率(Bps)');
+    const peerTolerance = control('textbox', '对端误差');
+    const reset = control('button', '重置');
+    assert.equal(await reset.getAttribute('aria-description'), '对端恢复为未知，按单端判断');
+    assert.equal(await clock.locator('option').count(), 5);
+    assert.equal(await other.locator('option').count(), 6);
+    assert.equal(await other.evaluate((e) => e.selectedIndex), 0);
+    assert.equal(await clockTolerance.isDisabled(), true);
+    assert.equal(await clockTolerance.inputValue(), '100 ppm');
+    assert.equal(await peerRate.isDisabled(), true);
+    assert.equal(await peerTolerance.isDisabled(), true);
+    assert.equal(await reset.isDisabled(), true);
+    const note = planner.locator('.link-note');
+    assert.equal(await note.isVisible(), false);
+    // The box's rate at double speed, tinted per end and plain for a link that works.
+    const errorCell = planner.locator('.page >> nth=0').locator('tbody tr:has(td:text-is("115200")) td >> nth=6');
+    const tinted = () => errorCell.evaluate((e) => e.style.backgroundColor !== '');
+    assert.equal(await tinted(), true);
+
+    await other.selectOption({ label: 'FT232R' });
+    assert.match(await page.locator(kUart0Baud).getAttribute('title'),
+                 /结论：链路可用，最坏情况余量 \+1\.903%/);
+    assert.equal(await note.isVisible(), true);
+    assert.match(await note.textContent(), /对端：FT232R/);
+    assert.match(await planner.locator('.page >> nth=0').locator('.note').textContent(), /按链路判断/);
+    assert.equal(await tinted(), false);
+    assert.equal(await reset.isDisabled(), false);
+
+    // A tolerance of its own, key by key: the focus stays in the box.
+    await clock.selectOption({ label: '自定误差' });
+    assert.equal(await clockTolerance.isDisabled(), false);
+    await clockTolerance.click();
+    await clockTolerance.press('Control+A');
+    await page.keyboard.type('3%');
+    assert.equal(await clockTolerance.inputValue(), '3%');
+    assert.match(await page.locator(kUart0Baud).getAttribute('title'), /本端时钟：误差 ±3% 的时钟/);
+
+    await reset.click();
+    assert.equal(await other.evaluate((e) => e.selectedIndex), 0);
+    assert.equal(await clock.evaluate((e) => e.selectedIndex), 0);
+    assert.equal(await page.locator(kUart0Baud).getAttribute('title'), today);
+    assert.equal(await note.isVisible(), false);
+    assert.equal(await reset.isDisabled(), true);
+    assert.equal(await tinted(), true);
+  },
+
   async the_avr_gcc_copy_reaches_the_clipboard({ page, context }) {
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     await page.locator(kPreview).click();
