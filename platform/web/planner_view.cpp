@@ -216,6 +216,8 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
 void PlannerView::Fill(int table, const ui::PlannerTable& content) {
   val page = pages_[table];
   page.set("innerHTML", std::string());
+  // What the grades assume, over the table as on the desktop.
+  if (!content.Note.empty()) Append(page, "p", "note").set(kText, content.Note);
   val grid = Append(page, "table", "planner-table");
   SetAttribute(grid, "role", "grid");
   SetAttribute(grid, "aria-label", content.Name);
@@ -268,7 +270,6 @@ void PlannerView::Fill(int table, const ui::PlannerTable& content) {
       cell.set("tabIndex", -1);
     }
   }
-  if (!content.Note.empty()) Append(page, "p", "note").set(kText, content.Note);
   current_[table] = {std::max(content.CurrentRow, 0), std::max(content.CurrentColumn, 0)};
 }
 
