@@ -25,6 +25,9 @@ const kFuzz = 0.1;
 // point or two between their versions.
 const kBound = { 'one-usart': 0.17, 'two-usart': 0.17 };
 const kClientHeight = 421;
+// How much darker than the face and the field beside it a frame's line is
+// at the least, in luma: the faintest of both pictures' is 31.
+const kLineContrast = 20;
 const kPatience = 60000;
 
 // The Linux program and the X session come from the native build.
@@ -104,24 +107,29 @@ function inner(r, by) {
 
 // Where a control's frame line is: of the lines within 3 pixels of the
 // given one, over the middle half of the control's side, the one that is
-// darkest and most even (a frame's line is; text is not). Columns for the
-// left and right sides, rows for the top and bottom.
+// darkest and most even (a frame's line is; text is not), and how much
+// darker it is than the lines 2 pixels either side; null when none stands
+// out. Columns for the left and right sides, rows for the top and bottom.
 function edgeAt(picture, r, side) {
   const vertical = side === 'left' || side === 'right';
   const wanted = { left: r.x, right: r.x + r.width - 1, top: r.y, bottom: r.y + r.height - 1 }[side];
   const [from, to] = vertical ? [r.y + r.height / 4, r.y + (3 * r.height) / 4]
                               : [r.x + r.width / 4, r.x + (3 * r.width) / 4];
-  let best = wanted, lowest = Infinity;
-  for (let at = wanted - 3; at <= wanted + 3; ++at) {
+  const line = (at) => {
     const values = [];
     for (let along = Math.round(from); along < Math.round(to); ++along) {
       values.push(vertical ? luma(picture, at, along) : luma(picture, along, at));
     }
     const mean = values.reduce((x, y) => x + y) / values.length;
     const spread = Math.sqrt(values.reduce((x, y) => x + (y - mean) ** 2, 0) / values.length);
-    if (mean + 2 * spread < lowest) [best, lowest] = [at, mean + 2 * spread];
+    return { mean, score: mean + 2 * spread };
+  };
+  let best = wanted;
+  for (let at = wanted - 3; at <= wanted + 3; ++at) {
+    if (line(at).score < line(best).score) best = at;
   }
-  return best;
+  const contrast = Math.min(line(best - 2).mean, line(best + 2).mean) - line(best).mean;
+  return contrast >= kLineContrast ? best : null;
 }
 
 // The Linux program on this X session.
@@ -348,8 +356,11 @@ function compare(layout, linuxPicture, pagePicture, controls, folder) {
   for (const control of controls.framed) {
     const r = rounded(control.rect);
     for (const side of ['left', 'right', 'top', 'bottom']) {
-      offsets.push({ control: control.name, side,
-                     offset: edgeAt(linux, r, side) - edgeAt(page, r, side) });
+      const [there, here] = [edgeAt(linux, r, side), edgeAt(page, r, side)];
+      assert.ok(there !== null && here !== null,
+                `${layout.name}: no ${side} frame line of ${control.name} near ${JSON.stringify(r)} ` +
+                `on ${there === null ? 'Linux' : 'the page'}`);
+      offsets.push({ control: control.name, side, offset: there - here });
     }
   }
   const worst = offsets.reduce((a, b) => (Math.abs(b.offset) > Math.abs(a.offset) ? b : a));
@@ -365,9 +376,10 @@ function compare(layout, linuxPicture, pagePicture, controls, folder) {
 }
 
 async function main() {
+  assert.ok(linuxBuild, 'no Linux build given (USART_LINUX_BUILD; the web preset names build-run/)');
   for (const [what, file] of [['the Linux program', linuxProgram], ['x-session', xSession]]) {
-    assert.ok(linuxBuild && fs.existsSync(file),
-              `${what} is not built: no ${file} (scripts/web-test builds it into build/)`);
+    assert.ok(fs.existsSync(file),
+              `${what} is not built: no ${file} (scripts/web-test builds it into build-run/)`);
   }
   if (!process.env.USART_LOOK_DISPLAY) {
     // Once more, on an X session of its own.
