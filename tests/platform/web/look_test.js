@@ -20,10 +20,10 @@ const [playwrightArg, chromium, buildArg, linuxArg] = process.argv.slice(2);
 // Two pixels differ when the root mean square of their channels' differences
 // is more than this share of full scale: ImageMagick's -fuzz 10% -metric AE.
 const kFuzz = 0.1;
-// The most pixels that may differ, in each layout: measured 14.6 % and
-// 14.1 % (Debian 12's Chromium and Qt 6.4); text rendering alone moves a
-// point or two between their versions.
-const kBound = { 'one-usart': 0.17, 'two-usart': 0.17 };
+// The most pixels that may differ, in each layout: measured 13.7 % and
+// 13.1 % (Debian 12's Chromium 156 and Qt 6.4.2), nearly all of it the
+// glyphs, which move a point or so between font and renderer versions.
+const kBound = { 'one-usart': 0.16, 'two-usart': 0.16 };
 const kClientHeight = 421;
 // How much darker than the face and the field beside it a frame's line is
 // at the least, in luma: the faintest of both pictures' is 31.
