@@ -55,11 +55,16 @@ async function waitFor(condition, what) {
   }
 }
 
-// Pictures as 8-bit RGB, through ImageMagick.
+// Pictures as 8-bit RGB, through ImageMagick's binary PPM, which says its
+// size.
+function fromPpm(ppm) {
+  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(ppm.subarray(0, 64).toString('latin1'));
+  assert.ok(header, 'not an 8-bit binary PPM');
+  const [width, height] = [Number(header[1]), Number(header[2])];
+  return { width, height, data: ppm.subarray(header[0].length, header[0].length + width * height * 3) };
+}
 function decodePng(png) {
-  const size = run('identify', ['-format', '%w %h', 'png:-'], png).toString().split(' ');
-  const data = run('convert', ['png:-', '-alpha', 'off', '-depth', '8', 'rgb:-'], png);
-  return { width: Number(size[0]), height: Number(size[1]), data };
+  return fromPpm(run('convert', ['png:-', '-alpha', 'off', '-depth', '8', 'ppm:-'], png));
 }
 function writePng(file, picture) {
   run('convert', ['-size', `${picture.width}x${picture.height}`, '-depth', '8', 'rgb:-', file],
@@ -164,15 +169,12 @@ class Linux {
     };
   }
   picture() {
-    const g = this.geometry();
-    const data = run('import', ['-window', this.window, '-depth', '8', 'rgb:-']);
-    assert.equal(data.length, g.width * g.height * 3, 'the Linux picture is not of the window');
-    return { width: g.width, height: g.height, data };
+    return fromPpm(run('import', ['-window', this.window, '-depth', '8', 'ppm:-']));
   }
   async click(point) {
     const g = this.geometry();
     run('xdotool', ['mousemove', String(g.x + point.x), String(g.y + point.y), 'click', '1']);
-    await waitFor(() => run('xdotool', ['getwindowfocus']).toString().trim() === this.window,
+    await waitFor(() => spawnSync('xdotool', ['getwindowfocus']).stdout.toString().trim() === this.window,
                   'the Linux window focused');
   }
   keys(keys) {
@@ -398,14 +400,21 @@ async function main() {
     // The first paint, with the MCU box's text.
     const first = await page.controls();
     const mcu = find(first.framed, '处理器信息 combo 0');
-    await waitFor(() => darkPixels(linux.picture(), inner(mcu, 3)) > 0, 'the Linux window drawn');
+    await waitFor(() => linux.geometry().outerWidth === kLayouts[0].width &&
+                        darkPixels(linux.picture(), inner(mcu, 3)) > 0,
+                  'the Linux window framed and drawn');
     for (const layout of kLayouts) {
       const controls = await reach(layout, linux, page);
       const g = linux.geometry();
       const c = await page.client();
       assert.deepEqual([g.outerWidth, g.height], [layout.width, kClientHeight], `${layout.name}: the Linux window`);
       assert.deepEqual([await page.outerWidth(), c.height], [layout.width, kClientHeight], `${layout.name}: the page`);
-      compare(layout, linux.picture(), await page.picture(), controls, folder);
+      const [linuxPicture, pagePicture] = [linux.picture(), await page.picture()];
+      assert.deepEqual([linuxPicture.width, linuxPicture.height], [g.width, g.height],
+                       `${layout.name}: the Linux picture is not of the client area`);
+      assert.deepEqual([pagePicture.width, pagePicture.height], [c.width, c.height],
+                       `${layout.name}: the page's picture is not of the client area`);
+      compare(layout, linuxPicture, pagePicture, controls, folder);
     }
     assert.deepEqual(page.errors, [], 'the page threw');
   } finally {
