@@ -9,7 +9,7 @@
 //   node look_test.js <playwright-core folder> <chromium> <build folder> <Linux build folder>
 'use strict';
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -140,8 +140,13 @@ function edgeAt(picture, r, side) {
 // The Linux program on this X session.
 class Linux {
   async start() {
-    this.child = require('node:child_process').spawn(linuxProgram, [], {
-      env: { ...process.env, LC_ALL: 'C.UTF-8', QT_QPA_PLATFORM: 'xcb' },
+    // Qt's own Fusion style, as on a bare X session, whatever desktop the
+    // test was started from.
+    const env = { ...process.env, LC_ALL: 'C.UTF-8', QT_QPA_PLATFORM: 'xcb' };
+    for (const name of ['QT_QPA_PLATFORMTHEME', 'QT_STYLE_OVERRIDE', 'XDG_CURRENT_DESKTOP',
+                        'DESKTOP_SESSION']) delete env[name];
+    this.child = spawn(linuxProgram, [], {
+      env,
       stdio: ['ignore', 'ignore', 'pipe'],
     });
     this.errors = '';
@@ -272,7 +277,9 @@ class Page {
 }
 
 const middle = (r) => ({ x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) });
-const rounded = (r) => ({ x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) });
+const rounded = (r) => ({
+  x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height),
+});
 const find = (list, name) => {
   const found = list.find((c) => c.name === name);
   assert.ok(found, `no control "${name}" on the page: ${list.map((c) => c.name).join(', ')}`);
@@ -407,8 +414,12 @@ async function main() {
       const controls = await reach(layout, linux, page);
       const g = linux.geometry();
       const c = await page.client();
-      assert.deepEqual([g.outerWidth, g.height], [layout.width, kClientHeight], `${layout.name}: the Linux window`);
-      assert.deepEqual([await page.outerWidth(), c.height], [layout.width, kClientHeight], `${layout.name}: the page`);
+      // The outer widths and the heights; the page's drawn frame has no side
+      // borders, so its client area is 2 pixels wider than openbox's.
+      assert.deepEqual([g.outerWidth, g.height], [layout.width, kClientHeight],
+                       `${layout.name}: the Linux window`);
+      assert.deepEqual([await page.outerWidth(), c.height], [layout.width, kClientHeight],
+                       `${layout.name}: the page`);
       const [linuxPicture, pagePicture] = [linux.picture(), await page.picture()];
       assert.deepEqual([linuxPicture.width, linuxPicture.height], [g.width, g.height],
                        `${layout.name}: the Linux picture is not of the client area`);
