@@ -74,3 +74,18 @@ own_folder() {
   [[ -z $stranger ]] ||
     die "$folder/ holds files that are not $user's (an earlier run as root?), such as $stranger: remove it with sudo rm -rf $folder"
 }
+
+# What the program needs to build and run (scripts/dev, and scripts/web-test
+# for the Linux program the page is compared with).
+# qt6-wayland: a Wayland desktop runs it natively; qt6-translations-l10n:
+# Qt's own texts in the user's language. usartgen: CLI11 and nlohmann's
+# JSON (header-only), help2man for its man page.
+# shellcheck disable=SC2034  # used by the scripts that source this
+program_packages=(g++ cmake make qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev
+  qt6-wayland qt6-translations-l10n libxcb1-dev libpng-dev
+  fonts-wqy-microhei libmpfr-dev libgmp-dev
+  libcli11-dev nlohmann-json3-dev help2man)
+# An X server of its own with a window manager, and the tools that drive
+# the window and take its picture.
+# shellcheck disable=SC2034
+look_packages=(xvfb openbox xdotool x11-utils imagemagick)
