@@ -96,6 +96,9 @@ void PlannerView::ShowTab(int tab) {
 
 void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& crystals,
                        const std::array<bool, 2>& changed) {
+  // A refill drops the focused cell: the focus goes back to the table only
+  // when it was in this window, never away from the box the user types in.
+  const bool focused = window_.call<bool>("contains", val::global("document")["activeElement"]);
   if (changed[0]) {
     content_[0] = rates;
     Fill(0, rates);
@@ -105,7 +108,7 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
     Fill(1, crystals);
   }
   window_.set("hidden", false);
-  FocusCurrent(tab_ < 2 ? tab_ : 0);
+  FocusCurrent(tab_ < 2 ? tab_ : 0, focused);
 }
 
 void PlannerView::Fill(int table, const ui::PlannerTable& content) {
@@ -167,7 +170,7 @@ void PlannerView::Fill(int table, const ui::PlannerTable& content) {
   current_[table] = {std::max(content.CurrentRow, 0), std::max(content.CurrentColumn, 0)};
 }
 
-void PlannerView::FocusCurrent(int table) {
+void PlannerView::FocusCurrent(int table, bool focus) {
   val cells = pages_[table].call<val>("querySelectorAll", std::string("td.current"));
   for (int i = 0; i < cells["length"].as<int>(); ++i)
     cells[i]["classList"].call<void>("remove", std::string("current"));
@@ -176,7 +179,7 @@ void PlannerView::FocusCurrent(int table) {
   val cell = pages_[table].call<val>("querySelector", selector);
   if (cell.isNull()) return;
   cell["classList"].call<void>("add", std::string("current"));
-  cell.call<void>("focus");
+  if (focus) cell.call<void>("focus");
 }
 
 void PlannerView::KeyDown(int table, val event) {

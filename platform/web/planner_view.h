@@ -28,7 +28,8 @@ class PlannerView : public ui::PlannerView {
  private:
   void Fill(int table, const ui::PlannerTable& content);
   void ShowTab(int tab);
-  void FocusCurrent(int table);
+  // Marks the table's current cell and, with focus, gives it the focus.
+  void FocusCurrent(int table, bool focus = true);
   void KeyDown(int table, val event);
 
   Application& app_;

@@ -1,0 +1,186 @@
+// Keystrokes in UART0's baud box, the page against the desktop: types the
+// rates of bench/planner_typing.cpp ("2", "25", ... "250000") a key at a
+// time, ROUNDS rounds after an untimed first one, with the planner closed,
+// open on its first page and open on its "晶振" page, into the page
+// (usartcfg.html in Chromium, headless, driven by Playwright's real key
+// input) and into the Qt program (bench/qt_typing, the same keys by QTest),
+// and prints per mode the median and the spread of a keystroke's time:
+//   handled  from the key's event to the end of its handling;
+//   frame    on to the end of the next frame's work, drawn.
+// On the page the clock is performance.now() in the page: the start is the
+// keydown's own timeStamp (its creation in the browser, before its trip to
+// the page) and, as "in page", the first listener to see it (capture, on
+// the window); "handled" is a message posted from that listener, which runs
+// once the key's task (keydown, the edit's insertion, input) is done;
+// "frame" is a message posted from the next requestAnimationFrame, which
+// runs once that frame's style, layout and paint are done on the page's
+// thread (the raster is on other threads). Chromium runs with its frame-rate
+// limit off, so that the next frame starts at once rather than at the next
+// 60 Hz tick; "raf wait" shows what that tick would add. On Qt the clock
+// starts before QTest's key press, "handled" is its return, "frame" is the
+// end of the posted events and the repaint they ask for (Qt's offscreen
+// platform by default: the raster into the window's image, no screen).
+// Usually run through bench/web_typing.sh, which pins both to cores:
+//   node bench/web_typing.js PLAYWRIGHT_CORE CHROMIUM PAGE QT_TYPING [ROUNDS] [--trace FILE]
+// --trace FILE writes Chromium's performance trace of the page's timed keys
+// in each mode, as FILE-closed.json and so on (for chrome://tracing or
+// Perfetto); tracing slows the page a little.
+'use strict';
+const path = require('node:path');
+const os = require('node:os');
+const { execFileSync } = require('node:child_process');
+const { pathToFileURL } = require('node:url');
+
+const args = process.argv.slice(2);
+const traceAt = args.indexOf('--trace');
+const traceFile = traceAt >= 0 ? path.resolve(args.splice(traceAt, 2)[1]) : null;
+const [playwrightArg, chromium, pageArg, qtTyping, roundsArg] = args;
+if (!qtTyping) {
+  console.error('usage: node web_typing.js PLAYWRIGHT_CORE CHROMIUM PAGE QT_TYPING [ROUNDS] ' +
+                '[--trace FILE]');
+  process.exit(2);
+}
+const rounds = Number(roundsArg ?? 20);
+const { chromium: browserType } = require(path.resolve(playwrightArg));
+const pageUrl = pathToFileURL(path.resolve(pageArg)).href;
+
+const kKeys = ['2', '5', '0', '0', '0', '0'];
+// The box after each key: "2" completes to the list's "2400", "400"
+// selected, which "5" replaces.
+const kTexts = ['2400', '25', '250', '2500', '25000', '250000'];
+const kModes = ['closed', 'open', 'crystals'];
+const kUart0Baud = '.group-box:has(> .group-caption:text-is("UART0")) .combo-box >> nth=0';
+
+// Installed in the page: times the next keydown to its handling and the
+// next frame; window.__keyTimes resolves with the times.
+function armInPage() {
+  window.__keyTimes = new Promise((resolve) => {
+    addEventListener('keydown', (event) => {
+      const times = { event: event.timeStamp, listener: performance.now() };
+      let pending = 2;
+      const done = () => --pending || resolve(times);
+      const afterTask = new MessageChannel();
+      afterTask.port1.onmessage = () => {
+        times.task = performance.now();
+        done();
+      };
+      afterTask.port2.postMessage(null);
+      requestAnimationFrame(() => {
+        times.raf = performance.now();
+        const afterFrame = new MessageChannel();
+        afterFrame.port1.onmessage = () => {
+          times.frame = performance.now();
+          done();
+        };
+        afterFrame.port2.postMessage(null);
+      });
+    }, { capture: true, once: true });
+  });
+}
+
+async function pageMode(browser, mode, trace) {
+  const context = await browser.newContext({ locale: 'zh-CN' });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(pageUrl);
+  await page.locator('.frame:not(.planner):not([hidden])').waitFor();
+  const edit = page.locator(kUart0Baud).locator('input');
+  if (mode !== 'closed') {
+    await edit.click({ button: 'right' });
+    await page.locator('.context-menu .menu-item:has-text("波特率表")').click();
+    await page.locator('.planner').waitFor();
+    if (mode === 'crystals') {
+      await page.locator('.planner .tab:text-is("晶振")').click();
+      await page.locator('.planner .tab[aria-selected="true"]:text-is("晶振")').waitFor();
+    }
+  }
+  await edit.focus();
+  const samples = [];
+  for (let round = 0; round <= rounds; ++round) {
+    if (trace && round === 1) await browser.startTracing(page, { path: trace, screenshots: false });
+    await page.keyboard.press('Control+A');
+    for (let k = 0; k < kKeys.length; ++k) {
+      await page.evaluate(armInPage);
+      await page.keyboard.press(kKeys[k]);
+      const t = await page.evaluate(() => window.__keyTimes);
+      const text = await edit.inputValue();
+      if (text !== kTexts[k]) throw new Error(`the page's box shows "${text}", not "${kTexts[k]}"`);
+      if (round > 0) samples.push(t);
+    }
+  }
+  if (trace) await browser.stopTracing();
+  if (errors.length) throw new Error(`the page failed: ${errors.join('; ')}`);
+  await context.close();
+  // The key's task ends before the next task and before the next frame,
+  // whichever runs first.
+  for (const t of samples) t.handled = Math.min(t.task, t.raf);
+  const us = (from, to) => samples.map((t) => (t[to] - t[from]) * 1000);
+  return {
+    handled: us('event', 'handled'),
+    frame: us('event', 'frame'),
+    'handled in page': us('listener', 'handled'),
+    'frame in page': us('listener', 'frame'),
+  };
+}
+
+function qtMode(mode) {
+  const out = execFileSync(qtTyping, [mode, String(rounds)], {
+    env: { ...process.env, QT_QPA_PLATFORM: process.env.QT_QPA_PLATFORM ?? 'offscreen' },
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'pipe'],  // Qt's notes about the offscreen platform stay out
+  });
+  const rows = out.trim().split('\n').map((line) => line.split(' '));
+  rows.forEach(([text], i) => {
+    if (text !== kTexts[i % kTexts.length])
+      throw new Error(`qt_typing's box shows "${text}", not "${kTexts[i % kTexts.length]}"`);
+  });
+  return { handled: rows.map((r) => Number(r[1])), frame: rows.map((r) => Number(r[2])) };
+}
+
+function quantile(sorted, q) {
+  const at = (sorted.length - 1) * q;
+  const low = Math.floor(at);
+  return sorted[low] + (sorted[Math.ceil(at)] - sorted[low]) * (at - low);
+}
+
+// Microseconds: median, then the quartiles and the extremes.
+function summary(values) {
+  const s = [...values].sort((a, b) => a - b);
+  const f = (v) => v.toFixed(0).padStart(6);
+  return `${f(quantile(s, 0.5))}  [${f(quantile(s, 0.25))} ${f(quantile(s, 0.75))}]` +
+         `  (${f(s[0])} .. ${f(s[s.length - 1])})  n=${s.length}`;
+}
+
+async function main() {
+  const launchArgs = ['--disable-gpu', '--disable-frame-rate-limit', '--disable-gpu-vsync'];
+  if (os.userInfo().uid === 0) launchArgs.push('--no-sandbox');  // Chromium's sandbox refuses root
+  const browser = await browserType.launch({ executablePath: chromium, args: launchArgs });
+  console.log(`${browser.version()}; Qt on ${process.env.QT_QPA_PLATFORM ?? 'offscreen'}; ` +
+              `${rounds} rounds of ${kKeys.length} keys; microseconds: ` +
+              'median [quartiles] (min .. max)');
+  const medians = {};
+  try {
+    for (const mode of kModes) {
+      const web = await pageMode(browser, mode, traceFile && `${traceFile}-${mode}.json`);
+      const qt = qtMode(mode);
+      console.log(`${mode}`);
+      for (const [name, values] of Object.entries(web))
+        console.log(`  page ${name.padEnd(16)} ${summary(values)}`);
+      for (const [name, values] of Object.entries(qt))
+        console.log(`  qt   ${name.padEnd(16)} ${summary(values)}`);
+      const median = (v) => quantile([...v].sort((a, b) => a - b), 0.5);
+      medians[mode] = median(web.frame) / median(qt.frame);
+    }
+  } finally {
+    await browser.close();
+  }
+  for (const mode of kModes)
+    console.log(`${mode.padEnd(9)} page/qt, key to frame: ${medians[mode].toFixed(2)}`);
+  if (traceFile) console.log(`traces: ${traceFile}-{${kModes}}.json`);
+}
+
+main().catch((e) => {
+  console.error(e.stack ?? String(e));
+  process.exit(1);
+});
