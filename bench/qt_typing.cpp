@@ -1,10 +1,11 @@
 // Types rates into UART0's baud box a keystroke at a time on Qt, with the
 // planner closed ("closed"), open on its first page ("open") or on its
 // "晶振" page ("crystals"), as bench/planner_typing.cpp does on the headless
-// platform, and times each keystroke from its key press to the end of its
-// handling and of the repaint it asked for. bench/web_typing.js runs it
+// platform, or into a window of one line edit ("bare", Qt's own cost), and
+// times each keystroke from its key press to the end of its handling and of
+// the repaint it asked for. bench/web_typing.js runs it
 // beside the page and prints both; run alone:
-//   QT_QPA_PLATFORM=offscreen build/bench/qt_typing open|crystals|closed [ROUNDS]
+//   QT_QPA_PLATFORM=offscreen build/bench/qt_typing open|crystals|closed|bare [ROUNDS]
 // Prints a line per timed keystroke: the box's text after it, then the
 // microseconds to the end of the key's handling and to the end of its
 // repaint. A first round, untimed, warms the caches.
@@ -35,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 // to the list's "2400" with "400" selected, which the next key replaces.
 constexpr char kKeys[] = "250000";
 constexpr const char* kTexts[] = {"2400", "25", "250", "2500", "25000", "250000"};
+constexpr const char* kBareTexts[] = {"2", "25", "250", "2500", "25000", "250000"};
 
 // Counts the paint events that reach any widget.
 class PaintCounter : public QObject {
@@ -65,24 +67,29 @@ double Microseconds(Clock::time_point from, Clock::time_point to) {
 int main(int argc, char* argv[]) {
   const std::string mode = argc > 1 ? argv[1] : "";
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
-  if ((mode != "open" && mode != "crystals" && mode != "closed") || rounds < 1) {
-    std::fprintf(stderr, "usage: qt_typing open|crystals|closed [ROUNDS]\n");
+  if ((mode != "open" && mode != "crystals" && mode != "closed" && mode != "bare") || rounds < 1) {
+    std::fprintf(stderr, "usage: qt_typing open|crystals|closed|bare [ROUNDS]\n");
     return 2;
   }
   qtui::Application application(argc, argv);
   qtui::Toolkit toolkit;
   UsartSettings settings{};
-  const auto form = [&] {
+  std::unique_ptr<TForm1> form;
+  QLineEdit bare;
+  QWidget* window = &bare;
+  QWidget* box = &bare;
+  if (mode != "bare") {
     const qtui::DesignFontWhileBuilding font;
-    return std::make_unique<TForm1>(toolkit, settings);
-  }();
-  auto& window = dynamic_cast<qtui::FormWindow&>(*form->Window);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) {
+    form = std::make_unique<TForm1>(toolkit, settings);
+    window = &dynamic_cast<qtui::FormWindow&>(*form->Window);
+    box = dynamic_cast<qtui::ComboBox*>(form->ComboBox1);
+  }
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window)) {
     std::fprintf(stderr, "qt_typing: the window was never exposed\n");
     return 1;
   }
-  if (mode != "closed") {
+  if (mode == "open" || mode == "crystals") {
     dynamic_cast<qtui::MenuItem&>(*form->Usart[0].PlannerItem).trigger();
     auto* planner = dynamic_cast<qtui::PlannerView*>(form->BaudPlannerView(0));
     if (!planner || !QTest::qWaitForWindowExposed(planner)) {
@@ -91,8 +98,9 @@ int main(int argc, char* argv[]) {
     }
     if (mode == "crystals") planner->Tabs->setCurrentIndex(1);
   }
-  auto* box = dynamic_cast<qtui::ComboBox*>(form->ComboBox1);
-  window.activateWindow();
+  QLineEdit* edit = form ? dynamic_cast<qtui::ComboBox*>(box)->lineEdit() : &bare;
+  const char* const* texts = form ? kTexts : kBareTexts;
+  window->activateWindow();
   box->setFocus();
   Drain();
 
@@ -110,10 +118,10 @@ int main(int argc, char* argv[]) {
       const Clock::time_point painted = Clock::now();
       QTest::keyRelease(box, kKeys[k]);
       Drain();
-      const std::string text = box->lineEdit()->text().toStdString();
-      if (text != kTexts[k]) {
+      const std::string text = edit->text().toStdString();
+      if (text != texts[k]) {
         std::fprintf(stderr, "qt_typing: the box shows \"%s\", not \"%s\"\n", text.c_str(),
-                     kTexts[k]);
+                     texts[k]);
         return 1;
       }
       if (counter.paints == paints) {

@@ -34,6 +34,8 @@ const { pathToFileURL } = require('node:url');
 const args = process.argv.slice(2);
 const traceAt = args.indexOf('--trace');
 const traceFile = traceAt >= 0 ? path.resolve(args.splice(traceAt, 2)[1]) : null;
+const rawAt = args.indexOf('--raw');
+const rawFile = rawAt >= 0 ? path.resolve(args.splice(rawAt, 2)[1]) : null;
 const [playwrightArg, chromium, pageArg, qtTyping, roundsArg] = args;
 if (!qtTyping) {
   console.error('usage: node web_typing.js PLAYWRIGHT_CORE CHROMIUM PAGE QT_TYPING [ROUNDS] ' +
@@ -48,7 +50,10 @@ const kKeys = ['2', '5', '0', '0', '0', '0'];
 // The box after each key: "2" completes to the list's "2400", "400"
 // selected, which "5" replaces.
 const kTexts = ['2400', '25', '250', '2500', '25000', '250000'];
-const kModes = ['closed', 'open', 'crystals'];
+// "bare": a page with one text box and a window with one line edit, the
+// browser's and Qt's own cost of a keystroke.
+const kModes = ['bare', 'closed', 'open', 'crystals'];
+const textsOf = (mode) => mode === 'bare' ? kKeys.map((_, k) => kKeys.slice(0, k + 1).join('')) : kTexts;
 const kUart0Baud = '.group-box:has(> .group-caption:text-is("UART0")) .combo-box >> nth=0';
 
 // Installed in the page: times the next keydown to its handling and the
@@ -83,10 +88,16 @@ async function pageMode(browser, mode, trace) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(pageUrl);
-  await page.locator('.frame:not(.planner):not([hidden])').waitFor();
-  const edit = page.locator(kUart0Baud).locator('input');
-  if (mode !== 'closed') {
+  let edit;
+  if (mode === 'bare') {
+    await page.setContent('<!DOCTYPE html><input>');
+    edit = page.locator('input');
+  } else {
+    await page.goto(pageUrl);
+    await page.locator('.frame:not(.planner):not([hidden])').waitFor();
+    edit = page.locator(kUart0Baud).locator('input');
+  }
+  if (mode === 'open' || mode === 'crystals') {
     await edit.click({ button: 'right' });
     await page.locator('.context-menu .menu-item:has-text("波特率表")').click();
     await page.locator('.planner').waitFor();
@@ -105,7 +116,7 @@ async function pageMode(browser, mode, trace) {
       await page.keyboard.press(kKeys[k]);
       const t = await page.evaluate(() => window.__keyTimes);
       const text = await edit.inputValue();
-      if (text !== kTexts[k]) throw new Error(`the page's box shows "${text}", not "${kTexts[k]}"`);
+      if (text !== textsOf(mode)[k]) throw new Error(`the page's box shows "${text}", not "${textsOf(mode)[k]}"`);
       if (round > 0) samples.push(t);
     }
   }
@@ -131,9 +142,10 @@ function qtMode(mode) {
     stdio: ['ignore', 'pipe', 'pipe'],  // Qt's notes about the offscreen platform stay out
   });
   const rows = out.trim().split('\n').map((line) => line.split(' '));
+  const texts = textsOf(mode);
   rows.forEach(([text], i) => {
-    if (text !== kTexts[i % kTexts.length])
-      throw new Error(`qt_typing's box shows "${text}", not "${kTexts[i % kTexts.length]}"`);
+    if (text !== texts[i % texts.length])
+      throw new Error(`qt_typing's box shows "${text}", not "${texts[i % texts.length]}"`);
   });
   return { handled: rows.map((r) => Number(r[1])), frame: rows.map((r) => Number(r[2])) };
 }
@@ -160,10 +172,12 @@ async function main() {
               `${rounds} rounds of ${kKeys.length} keys; microseconds: ` +
               'median [quartiles] (min .. max)');
   const medians = {};
+  const raw = {};
   try {
     for (const mode of kModes) {
       const web = await pageMode(browser, mode, traceFile && `${traceFile}-${mode}.json`);
       const qt = qtMode(mode);
+      raw[mode] = { page: web, qt };
       console.log(`${mode}`);
       for (const [name, values] of Object.entries(web))
         console.log(`  page ${name.padEnd(16)} ${summary(values)}`);
@@ -177,6 +191,7 @@ async function main() {
   }
   for (const mode of kModes)
     console.log(`${mode.padEnd(9)} page/qt, key to frame: ${medians[mode].toFixed(2)}`);
+  if (rawFile) require('node:fs').writeFileSync(rawFile, JSON.stringify(raw));
   if (traceFile) console.log(`traces: ${traceFile}-{${kModes}}.json`);
 }
 

@@ -99,25 +99,95 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
   // A refill drops the focused cell: the focus goes back to the table only
   // when it was in this window, never away from the box the user types in.
   const bool focused = window_.call<bool>("contains", val::global("document")["activeElement"]);
-  if (changed[0]) {
-    content_[0] = rates;
-    Fill(0, rates);
-  }
-  if (changed[1]) {
-    content_[1] = crystals;
-    Fill(1, crystals);
-  }
+  if (changed[0]) Fill(0, rates);
+  if (changed[1]) Fill(1, crystals);
   window_.set("hidden", false);
   FocusCurrent(tab_ < 2 ? tab_ : 0, focused);
 }
 
+namespace {
+
+// A cell's text and look; a cell drawn before loses its old look first.
+void Draw(val cell, const ui::PlannerCell& data, bool drawn) {
+  if (drawn) {
+    cell.call<void>("removeAttribute", std::string("style"));
+    cell.call<void>("removeAttribute", std::string("aria-description"));
+  }
+  const ui::Color field = ui::kWhite, text = ui::kBlack;
+  cell.set(kText, data.Mark.empty() ? data.Text : data.Text + " " + data.Mark);
+  const PlannerCellColors look = CellColors(data.Tint, text, field);
+  if (look.Tinted) SetStyle(cell, "background-color", Css(look.Background));
+  if (look.Tinted || !(look.Text == text)) SetStyle(cell, "color", Css(look.Text));
+  if (data.Bold) SetStyle(cell, "font-weight", "bold");
+  if (data.RightAligned) SetStyle(cell, "text-align", "right");
+  if (!data.Description.empty()) SetAttribute(cell, "aria-description", data.Description);
+}
+
+void DrawHeader(val cell, const ui::PlannerTable& content, std::size_t column) {
+  cell.set("className", std::string(int(column) == content.MarkedHeader ? "marked" : ""));
+  cell.set(kText, content.Header[column]);
+  if (column < content.AccessibleHeader.size())
+    SetAttribute(cell, "aria-label", content.AccessibleHeader[column]);
+  else
+    cell.call<void>("removeAttribute", std::string("aria-label"));
+}
+
+bool SameShape(const ui::PlannerTable& a, const ui::PlannerTable& b) {
+  if (a.Header.size() != b.Header.size() || a.RowHeaders.size() != b.RowHeaders.size() ||
+      a.Rows.size() != b.Rows.size() || !(a.Spans == b.Spans) ||
+      a.RowHeaderCaption != b.RowHeaderCaption)
+    return false;
+  for (std::size_t r = 0; r < a.Rows.size(); ++r)
+    if (a.Rows[r].size() != b.Rows[r].size()) return false;
+  return true;
+}
+
+}  // namespace
+
+// A table of the same shape as the one shown keeps its elements: only what
+// changed is set again, so the browser lays out and paints only that (a
+// keystroke in the baud box changes a row or a column).
 void PlannerView::Fill(int table, const ui::PlannerTable& content) {
+  Grid& grid = grids_[table];
+  const ui::PlannerTable& before = content_[table];
+  if (!grid.built || !SameShape(before, content)) {
+    Build(table, content);
+  } else {
+    if (before.Name != content.Name) SetAttribute(grid.table, "aria-label", content.Name);
+    for (std::size_t c = 0; c < content.Header.size(); ++c) {
+      const bool marked = int(c) == content.MarkedHeader;
+      if (before.Header[c] != content.Header[c] || (int(c) == before.MarkedHeader) != marked ||
+          (c < before.AccessibleHeader.size() ? before.AccessibleHeader[c] : std::string()) !=
+              (c < content.AccessibleHeader.size() ? content.AccessibleHeader[c] : std::string()))
+        DrawHeader(grid.header[c], content, c);
+    }
+    for (std::size_t r = 0; r < grid.rowHeaders.size(); ++r)
+      if (!(before.RowHeaders[r] == content.RowHeaders[r]))
+        Draw(grid.rowHeaders[r], content.RowHeaders[r], true);
+    for (std::size_t r = 0; r < content.Rows.size(); ++r)
+      for (std::size_t c = 0; c < content.Rows[r].size(); ++c)
+        if (!(before.Rows[r][c] == content.Rows[r][c]))
+          Draw(grid.cells[r][c], content.Rows[r][c], true);
+    if (before.Note != content.Note) {
+      if (!grid.note.isNull()) grid.note.call<void>("remove");
+      grid.note = content.Note.empty() ? val::null() : Append(pages_[table], "p", "note");
+      if (!content.Note.empty()) grid.note.set(kText, content.Note);
+    }
+  }
+  content_[table] = content;
+  current_[table] = {std::max(content.CurrentRow, 0), std::max(content.CurrentColumn, 0)};
+}
+
+void PlannerView::Build(int table, const ui::PlannerTable& content) {
+  Grid& grid = grids_[table];
+  grid = Grid{};
+  grid.built = true;
   val page = pages_[table];
   page.set("innerHTML", std::string());
-  val grid = Append(page, "table", "planner-table");
-  SetAttribute(grid, "role", "grid");
-  SetAttribute(grid, "aria-label", content.Name);
-  val head = Append(grid, "thead");
+  grid.table = Append(page, "table", "planner-table");
+  SetAttribute(grid.table, "role", "grid");
+  SetAttribute(grid.table, "aria-label", content.Name);
+  val head = Append(grid.table, "thead");
   const bool rowHeaders = !content.RowHeaders.empty();
   if (!content.Spans.empty()) {
     val spans = Append(head, "tr");
@@ -134,40 +204,33 @@ void PlannerView::Fill(int table, const ui::PlannerTable& content) {
   val header = Append(head, "tr");
   if (rowHeaders) Append(header, "th").set(kText, content.RowHeaderCaption);
   for (std::size_t c = 0; c < content.Header.size(); ++c) {
-    val cell = Append(header, "th", int(c) == content.MarkedHeader ? "marked" : "");
-    cell.set(kText, content.Header[c]);
-    if (c < content.AccessibleHeader.size())
-      SetAttribute(cell, "aria-label", content.AccessibleHeader[c]);
+    grid.header.push_back(Append(header, "th"));
+    DrawHeader(grid.header.back(), content, c);
   }
-  val body = Append(grid, "tbody");
-  const ui::Color field = ui::kWhite, text = ui::kBlack;
-  auto draw = [&](val cell, const ui::PlannerCell& data) {
-    cell.set(kText, data.Mark.empty() ? data.Text : data.Text + " " + data.Mark);
-    const PlannerCellColors look = CellColors(data.Tint, text, field);
-    if (look.Tinted) SetStyle(cell, "background-color", Css(look.Background));
-    if (look.Tinted || !(look.Text == text)) SetStyle(cell, "color", Css(look.Text));
-    if (data.Bold) SetStyle(cell, "font-weight", "bold");
-    if (data.RightAligned) SetStyle(cell, "text-align", "right");
-    if (!data.Description.empty()) SetAttribute(cell, "aria-description", data.Description);
-  };
+  val body = Append(grid.table, "tbody");
+  grid.cells.resize(content.Rows.size());
   for (std::size_t r = 0; r < content.Rows.size(); ++r) {
     val row = Append(body, "tr");
     if (rowHeaders && r < content.RowHeaders.size()) {
       val cell = Append(row, "th", "row-header");
-      draw(cell, content.RowHeaders[r]);
+      Draw(cell, content.RowHeaders[r], false);
       cell["dataset"].set("row", std::to_string(r));
       cell["dataset"].set("column", std::string("-1"));
+      grid.rowHeaders.push_back(cell);
     }
     for (std::size_t c = 0; c < content.Rows[r].size(); ++c) {
       val cell = Append(row, "td");
-      draw(cell, content.Rows[r][c]);
+      Draw(cell, content.Rows[r][c], false);
       cell["dataset"].set("row", std::to_string(r));
       cell["dataset"].set("column", std::to_string(c));
       cell.set("tabIndex", -1);
+      grid.cells[r].push_back(cell);
     }
   }
-  if (!content.Note.empty()) Append(page, "p", "note").set(kText, content.Note);
-  current_[table] = {std::max(content.CurrentRow, 0), std::max(content.CurrentColumn, 0)};
+  if (!content.Note.empty()) {
+    grid.note = Append(page, "p", "note");
+    grid.note.set(kText, content.Note);
+  }
 }
 
 void PlannerView::FocusCurrent(int table, bool focus) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/web/application.h"
 #include "platform/web/dom.h"
@@ -27,6 +28,7 @@ class PlannerView : public ui::PlannerView {
 
  private:
   void Fill(int table, const ui::PlannerTable& content);
+  void Build(int table, const ui::PlannerTable& content);
   void ShowTab(int tab);
   // Marks the table's current cell and, with focus, gives it the focus.
   void FocusCurrent(int table, bool focus = true);
@@ -36,7 +38,16 @@ class PlannerView : public ui::PlannerView {
   ui::Toolkit& toolkit_;
   val window_ = val::undefined(), tabs_ = val::undefined();
   std::array<val, 3> pages_{val::undefined(), val::undefined(), val::undefined()};
-  std::array<ui::PlannerTable, 2> content_;
+  std::array<ui::PlannerTable, 2> content_;  // what each table was last filled with
+  // Each table's elements, to change in place.
+  struct Grid {
+    bool built = false;
+    val table = val::undefined();
+    std::vector<val> header, rowHeaders;
+    std::vector<std::vector<val>> cells;
+    val note = val::null();
+  };
+  std::array<Grid, 2> grids_;
   std::array<std::array<int, 2>, 2> current_{};  // row, column of each table
   val seen_ = val::undefined(), diagnosis_ = val::undefined();
   int tab_ = 0;
