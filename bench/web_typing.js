@@ -36,6 +36,8 @@ const traceAt = args.indexOf('--trace');
 const traceFile = traceAt >= 0 ? path.resolve(args.splice(traceAt, 2)[1]) : null;
 const rawAt = args.indexOf('--raw');
 const rawFile = rawAt >= 0 ? path.resolve(args.splice(rawAt, 2)[1]) : null;
+const modesAt = args.indexOf('--modes');
+const modesArg = modesAt >= 0 ? args.splice(modesAt, 2)[1].split(',') : null;
 const [playwrightArg, chromium, pageArg, qtTyping, roundsArg] = args;
 if (!qtTyping) {
   console.error('usage: node web_typing.js PLAYWRIGHT_CORE CHROMIUM PAGE QT_TYPING [ROUNDS] ' +
@@ -52,7 +54,7 @@ const kKeys = ['2', '5', '0', '0', '0', '0'];
 const kTexts = ['2400', '25', '250', '2500', '25000', '250000'];
 // "bare": a page with one text box and a window with one line edit, the
 // browser's and Qt's own cost of a keystroke.
-const kModes = ['bare', 'closed', 'open', 'crystals'];
+const kModes = modesArg ?? ['bare', 'closed', 'open', 'crystals'];
 const textsOf = (mode) => mode === 'bare' ? kKeys.map((_, k) => kKeys.slice(0, k + 1).join('')) : kTexts;
 const kUart0Baud = '.group-box:has(> .group-caption:text-is("UART0")) .combo-box >> nth=0';
 

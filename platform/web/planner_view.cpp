@@ -107,20 +107,79 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
 
 namespace {
 
-// A cell's text and look; a cell drawn before loses its old look first.
-void Draw(val cell, const ui::PlannerCell& data, bool drawn) {
-  if (drawn) {
-    cell.call<void>("removeAttribute", std::string("style"));
-    cell.call<void>("removeAttribute", std::string("aria-description"));
-  }
+std::string CellText(const ui::PlannerCell& data) {
+  return data.Mark.empty() ? data.Text : data.Text + " " + data.Mark;
+}
+
+// A cell's look as its inline style.
+std::string CellStyle(const ui::PlannerCell& data) {
   const ui::Color field = ui::kWhite, text = ui::kBlack;
-  cell.set(kText, data.Mark.empty() ? data.Text : data.Text + " " + data.Mark);
   const PlannerCellColors look = CellColors(data.Tint, text, field);
-  if (look.Tinted) SetStyle(cell, "background-color", Css(look.Background));
-  if (look.Tinted || !(look.Text == text)) SetStyle(cell, "color", Css(look.Text));
-  if (data.Bold) SetStyle(cell, "font-weight", "bold");
-  if (data.RightAligned) SetStyle(cell, "text-align", "right");
-  if (!data.Description.empty()) SetAttribute(cell, "aria-description", data.Description);
+  std::string style;
+  if (look.Tinted) style += "background-color: " + Css(look.Background) + "; ";
+  if (look.Tinted || !(look.Text == text)) style += "color: " + Css(look.Text) + "; ";
+  if (data.Bold) style += "font-weight: bold; ";
+  if (data.RightAligned) style += "text-align: right; ";
+  return style;
+}
+
+// Text for HTML, in an element or an attribute's quotes.
+void AppendEscaped(std::string& html, const std::string& text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      default:
+        html += c;
+    }
+  }
+}
+
+void AppendAttribute(std::string& html, const char* name, const std::string& value) {
+  html += ' ';
+  html += name;
+  html += "=\"";
+  AppendEscaped(html, value);
+  html += '"';
+}
+
+// A cell's element: its tag, its look, where it is.
+void AppendCell(std::string& html, const char* tag, const char* classes,
+                const ui::PlannerCell& data, std::size_t row, int column) {
+  html += '<';
+  html += tag;
+  if (*classes) AppendAttribute(html, "class", classes);
+  const std::string style = CellStyle(data);
+  if (!style.empty()) AppendAttribute(html, "style", style);
+  if (!data.Description.empty()) AppendAttribute(html, "aria-description", data.Description);
+  AppendAttribute(html, "data-row", std::to_string(row));
+  AppendAttribute(html, "data-column", std::to_string(column));
+  if (column >= 0) html += " tabindex=\"-1\"";
+  html += '>';
+  AppendEscaped(html, CellText(data));
+  html += "</";
+  html += tag;
+  html += '>';
+}
+
+// A cell drawn again with its new text and look.
+void Draw(val cell, const ui::PlannerCell& data) {
+  cell.set(kText, CellText(data));
+  cell["style"].set("cssText", CellStyle(data));
+  if (data.Description.empty())
+    cell.call<void>("removeAttribute", std::string("aria-description"));
+  else
+    SetAttribute(cell, "aria-description", data.Description);
 }
 
 void DrawHeader(val cell, const ui::PlannerTable& content, std::size_t column) {
@@ -146,7 +205,8 @@ bool SameShape(const ui::PlannerTable& a, const ui::PlannerTable& b) {
 
 // A table of the same shape as the one shown keeps its elements: only what
 // changed is set again, so the browser lays out and paints only that (a
-// keystroke in the baud box changes a row or a column).
+// keystroke in the baud box changes a row or a column). Another shape is
+// built anew, in one piece of HTML: one call into the page, not one a cell.
 void PlannerView::Fill(int table, const ui::PlannerTable& content) {
   Grid& grid = grids_[table];
   const ui::PlannerTable& before = content_[table];
@@ -154,20 +214,26 @@ void PlannerView::Fill(int table, const ui::PlannerTable& content) {
     Build(table, content);
   } else {
     if (before.Name != content.Name) SetAttribute(grid.table, "aria-label", content.Name);
+    const int offset = content.RowHeaders.empty() ? 0 : 1;  // the row headers' column
     for (std::size_t c = 0; c < content.Header.size(); ++c) {
       const bool marked = int(c) == content.MarkedHeader;
       if (before.Header[c] != content.Header[c] || (int(c) == before.MarkedHeader) != marked ||
           (c < before.AccessibleHeader.size() ? before.AccessibleHeader[c] : std::string()) !=
               (c < content.AccessibleHeader.size() ? content.AccessibleHeader[c] : std::string()))
-        DrawHeader(grid.header[c], content, c);
+        DrawHeader(grid.header["cells"][c + offset], content, c);
     }
-    for (std::size_t r = 0; r < grid.rowHeaders.size(); ++r)
-      if (!(before.RowHeaders[r] == content.RowHeaders[r]))
-        Draw(grid.rowHeaders[r], content.RowHeaders[r], true);
-    for (std::size_t r = 0; r < content.Rows.size(); ++r)
+    for (std::size_t r = 0; r < content.Rows.size(); ++r) {
+      val cells = val::undefined();
+      auto cell = [&](std::size_t at) {
+        if (cells.isUndefined()) cells = grid.body["rows"][r]["cells"];
+        return cells[at];
+      };
+      if (offset && r < content.RowHeaders.size() &&
+          !(before.RowHeaders[r] == content.RowHeaders[r]))
+        Draw(cell(0), content.RowHeaders[r]);
       for (std::size_t c = 0; c < content.Rows[r].size(); ++c)
-        if (!(before.Rows[r][c] == content.Rows[r][c]))
-          Draw(grid.cells[r][c], content.Rows[r][c], true);
+        if (!(before.Rows[r][c] == content.Rows[r][c])) Draw(cell(c + offset), content.Rows[r][c]);
+    }
     if (before.Note != content.Note) {
       if (!grid.note.isNull()) grid.note.call<void>("remove");
       grid.note = content.Note.empty() ? val::null() : Append(pages_[table], "p", "note");
@@ -179,58 +245,63 @@ void PlannerView::Fill(int table, const ui::PlannerTable& content) {
 }
 
 void PlannerView::Build(int table, const ui::PlannerTable& content) {
-  Grid& grid = grids_[table];
-  grid = Grid{};
-  grid.built = true;
-  val page = pages_[table];
-  page.set("innerHTML", std::string());
-  grid.table = Append(page, "table", "planner-table");
-  SetAttribute(grid.table, "role", "grid");
-  SetAttribute(grid.table, "aria-label", content.Name);
-  val head = Append(grid.table, "thead");
+  std::string html = "<table class=\"planner-table\" role=\"grid\"";
+  AppendAttribute(html, "aria-label", content.Name);
+  html += "><thead>";
   const bool rowHeaders = !content.RowHeaders.empty();
   if (!content.Spans.empty()) {
-    val spans = Append(head, "tr");
-    if (rowHeaders) Append(spans, "th");
+    html += "<tr>";
+    if (rowHeaders) html += "<th></th>";
     int column = 0;
     for (const auto& span : content.Spans) {
-      for (; column < span.FirstColumn; ++column) Append(spans, "th");
-      val cell = Append(spans, "th", "span");
-      cell.set("colSpan", span.Columns);
-      cell.set(kText, span.Caption);
+      for (; column < span.FirstColumn; ++column) html += "<th></th>";
+      html += "<th class=\"span\"";
+      AppendAttribute(html, "colspan", std::to_string(span.Columns));
+      html += '>';
+      AppendEscaped(html, span.Caption);
+      html += "</th>";
       column += span.Columns;
     }
+    html += "</tr>";
   }
-  val header = Append(head, "tr");
-  if (rowHeaders) Append(header, "th").set(kText, content.RowHeaderCaption);
+  html += "<tr>";
+  if (rowHeaders) {
+    html += "<th>";
+    AppendEscaped(html, content.RowHeaderCaption);
+    html += "</th>";
+  }
   for (std::size_t c = 0; c < content.Header.size(); ++c) {
-    grid.header.push_back(Append(header, "th"));
-    DrawHeader(grid.header.back(), content, c);
+    html += "<th";
+    if (int(c) == content.MarkedHeader) html += " class=\"marked\"";
+    if (c < content.AccessibleHeader.size())
+      AppendAttribute(html, "aria-label", content.AccessibleHeader[c]);
+    html += '>';
+    AppendEscaped(html, content.Header[c]);
+    html += "</th>";
   }
-  val body = Append(grid.table, "tbody");
-  grid.cells.resize(content.Rows.size());
+  html += "</tr></thead><tbody>";
   for (std::size_t r = 0; r < content.Rows.size(); ++r) {
-    val row = Append(body, "tr");
-    if (rowHeaders && r < content.RowHeaders.size()) {
-      val cell = Append(row, "th", "row-header");
-      Draw(cell, content.RowHeaders[r], false);
-      cell["dataset"].set("row", std::to_string(r));
-      cell["dataset"].set("column", std::string("-1"));
-      grid.rowHeaders.push_back(cell);
-    }
-    for (std::size_t c = 0; c < content.Rows[r].size(); ++c) {
-      val cell = Append(row, "td");
-      Draw(cell, content.Rows[r][c], false);
-      cell["dataset"].set("row", std::to_string(r));
-      cell["dataset"].set("column", std::to_string(c));
-      cell.set("tabIndex", -1);
-      grid.cells[r].push_back(cell);
-    }
+    html += "<tr>";
+    if (rowHeaders && r < content.RowHeaders.size())
+      AppendCell(html, "th", "row-header", content.RowHeaders[r], r, -1);
+    for (std::size_t c = 0; c < content.Rows[r].size(); ++c)
+      AppendCell(html, "td", "", content.Rows[r][c], r, int(c));
+    html += "</tr>";
   }
+  html += "</tbody></table>";
   if (!content.Note.empty()) {
-    grid.note = Append(page, "p", "note");
-    grid.note.set(kText, content.Note);
+    html += "<p class=\"note\">";
+    AppendEscaped(html, content.Note);
+    html += "</p>";
   }
+  val page = pages_[table];
+  page.set("innerHTML", html);
+  Grid& grid = grids_[table];
+  grid.built = true;
+  grid.table = page["firstElementChild"];
+  grid.header = grid.table["tHead"]["lastElementChild"];
+  grid.body = grid.table["tBodies"][0];
+  grid.note = content.Note.empty() ? val::null() : page["lastElementChild"];
 }
 
 void PlannerView::FocusCurrent(int table, bool focus) {

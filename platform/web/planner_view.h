@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "platform/web/application.h"
 #include "platform/web/dom.h"
@@ -39,12 +38,11 @@ class PlannerView : public ui::PlannerView {
   val window_ = val::undefined(), tabs_ = val::undefined();
   std::array<val, 3> pages_{val::undefined(), val::undefined(), val::undefined()};
   std::array<ui::PlannerTable, 2> content_;  // what each table was last filled with
-  // Each table's elements, to change in place.
+  // Each table's elements, to change in place: the table, its row of
+  // column headers, its body, its note (null for none).
   struct Grid {
     bool built = false;
-    val table = val::undefined();
-    std::vector<val> header, rowHeaders;
-    std::vector<std::vector<val>> cells;
+    val table = val::undefined(), header = val::undefined(), body = val::undefined();
     val note = val::null();
   };
   std::array<Grid, 2> grids_;
