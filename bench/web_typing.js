@@ -1,30 +1,41 @@
 // Keystrokes in UART0's baud box, the page against the desktop: types the
 // rates of bench/planner_typing.cpp ("2", "25", ... "250000") a key at a
-// time, ROUNDS rounds after an untimed first one, with the planner closed,
-// open on its first page and open on its "晶振" page, into the page
-// (usartcfg.html in Chromium, headless, driven by Playwright's real key
-// input) and into the Qt program (bench/qt_typing, the same keys by QTest),
-// and prints per mode the median and the spread of a keystroke's time:
+// time (Ctrl+A, untimed, before each round's "2"), ROUNDS rounds after an
+// untimed first one, into the page (usartcfg.html in Chromium, headless,
+// Playwright's page.keyboard: real key input through the browser) and into
+// the Qt program (bench/qt_typing: QTest's key events), in four modes:
+//   bare      a page of one text box, and a Qt window of one line edit:
+//             each side's own floor;
+//   closed    the window, the planner closed;
+//   open      the planner open, on its first page;
+//   crystals  the planner open, on its "晶振" page.
+// "2" completes to the list's "2400" on both sides, then "5" makes "25":
+// the planner's tables change their shape on those two keys, and change
+// cells in place on the other four. Per mode it prints the median, the
+// quartiles and the extremes of a key's time, in microseconds:
 //   handled  from the key's event to the end of its handling;
-//   frame    on to the end of the next frame's work, drawn.
-// On the page the clock is performance.now() in the page: the start is the
-// keydown's own timeStamp (its creation in the browser, before its trip to
-// the page) and, as "in page", the first listener to see it (capture, on
-// the window); "handled" is a message posted from that listener, which runs
-// once the key's task (keydown, the edit's insertion, input) is done;
-// "frame" is a message posted from the next requestAnimationFrame, which
-// runs once that frame's style, layout and paint are done on the page's
-// thread (the raster is on other threads). Chromium runs with its frame-rate
-// limit off, so that the next frame starts at once rather than at the next
-// 60 Hz tick; "raf wait" shows what that tick would add. On Qt the clock
-// starts before QTest's key press, "handled" is its return, "frame" is the
-// end of the posted events and the repaint they ask for (Qt's offscreen
-// platform by default: the raster into the window's image, no screen).
+//   frame    from the key's event to the end of the next frame's work.
+// On the page the clock is performance.now() (0.1 ms steps in a page from
+// disk). The start is the keydown's timeStamp, its creation in the browser
+// before its trip to the page; "in page" rows start instead at the first
+// listener to see it (capture, on the window). A message posted from that
+// listener, and the next requestAnimationFrame asked for there, both wait
+// for the end of the key's task (keydown, the edit's insertion, input and
+// the page's handlers): "handled" is the first of the two. "frame" is a
+// message posted from the animation frame: it runs once that frame's style,
+// layout, paint and commit are done on the page's thread (the raster runs
+// on other threads, not timed). Chromium runs with its frame-rate limit
+// off, so the next frame starts as soon as it is asked for, not at a 60 Hz
+// tick. On Qt the clock starts before QTest's key press: "handled" is its
+// return, "frame" the end of the events it posted and the repaint they ask
+// for (Qt's offscreen platform, into the window's image, or xcb on an Xvfb).
 // Usually run through bench/web_typing.sh, which pins both to cores:
-//   node bench/web_typing.js PLAYWRIGHT_CORE CHROMIUM PAGE QT_TYPING [ROUNDS] [--trace FILE]
-// --trace FILE writes Chromium's performance trace of the page's timed keys
-// in each mode, as FILE-closed.json and so on (for chrome://tracing or
-// Perfetto); tracing slows the page a little.
+//   node bench/web_typing.js PLAYWRIGHT_CORE CHROMIUM PAGE QT_TYPING [ROUNDS]
+//        [--modes bare,closed,open,crystals] [--raw FILE] [--trace FILE]
+// --raw FILE writes every key's times as JSON; --trace FILE writes
+// Chromium's performance trace (with a sampled JavaScript profile) of the
+// page's timed keys in each mode as FILE-MODE.json, for Perfetto or
+// chrome://tracing; tracing slows the page.
 'use strict';
 const path = require('node:path');
 const os = require('node:os');
@@ -61,24 +72,24 @@ const kUart0Baud = '.group-box:has(> .group-caption:text-is("UART0")) .combo-box
 // Installed in the page: times the next keydown to its handling and the
 // next frame; window.__keyTimes resolves with the times.
 function armInPage() {
+  const afterTask = new MessageChannel();
+  const afterFrame = new MessageChannel();
   window.__keyTimes = new Promise((resolve) => {
     addEventListener('keydown', (event) => {
       const times = { event: event.timeStamp, listener: performance.now() };
       let pending = 2;
       const done = () => --pending || resolve(times);
-      const afterTask = new MessageChannel();
       afterTask.port1.onmessage = () => {
         times.task = performance.now();
+        done();
+      };
+      afterFrame.port1.onmessage = () => {
+        times.frame = performance.now();
         done();
       };
       afterTask.port2.postMessage(null);
       requestAnimationFrame(() => {
         times.raf = performance.now();
-        const afterFrame = new MessageChannel();
-        afterFrame.port1.onmessage = () => {
-          times.frame = performance.now();
-          done();
-        };
         afterFrame.port2.postMessage(null);
       });
     }, { capture: true, once: true });
