@@ -35,7 +35,11 @@
 // --raw FILE writes every key's times as JSON; --trace FILE writes
 // Chromium's performance trace (with a sampled JavaScript profile) of the
 // page's timed keys in each mode as FILE-MODE.json, for Perfetto or
-// chrome://tracing; tracing slows the page.
+// chrome://tracing; tracing slows the page. The profile names the
+// WebAssembly's functions when the page is linked with --profiling-funcs
+// (e.g. into build-web-prof: cmake --preset web -B build-web-prof
+// "-DCMAKE_EXE_LINKER_FLAGS=-fexceptions -sALLOW_MEMORY_GROWTH=1
+// -L$PWD/build-web/deps/prefix/lib --profiling-funcs").
 'use strict';
 const path = require('node:path');
 const os = require('node:os');
