@@ -56,7 +56,7 @@ const modesArg = modesAt >= 0 ? args.splice(modesAt, 2)[1].split(',') : null;
 const [playwrightArg, chromium, pageArg, qtTyping, roundsArg] = args;
 if (!qtTyping) {
   console.error('usage: node web_typing.js PLAYWRIGHT_CORE CHROMIUM PAGE QT_TYPING [ROUNDS] ' +
-                '[--trace FILE]');
+                '[--modes LIST] [--raw FILE] [--trace FILE]');
   process.exit(2);
 }
 const rounds = Number(roundsArg ?? 20);
@@ -201,6 +201,12 @@ async function main() {
       for (const [name, values] of Object.entries(qt))
         console.log(`  qt   ${name.padEnd(16)} ${summary(values)}`);
       const median = (v) => quantile([...v].sort((a, b) => a - b), 0.5);
+      // The frame's median key by key: in the window's modes the first two
+      // keys change the planner's tables' shape.
+      const byKey = (v) => kKeys.map((_, k) => median(v.filter((_, i) => i % kKeys.length === k)))
+        .map((m) => m.toFixed(0).padStart(6)).join('');
+      console.log(`  page frame by key     ${byKey(web.frame)}  (${kKeys.join(' ')})`);
+      console.log(`  qt   frame by key     ${byKey(qt.frame)}`);
       medians[mode] = median(web.frame) / median(qt.frame);
     }
   } finally {
