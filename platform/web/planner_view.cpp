@@ -203,74 +203,220 @@ void PlannerView::Show(const ui::PlannerTable& rates, const ui::PlannerTable& cr
   const ui::PlannerTable* tables[] = {&rates, &crystals};
   for (int t = 0; t < 2; ++t) {
     if (!changed[t]) continue;
-    // A table filled anew keeps the focus where it had it; elsewhere, the
-    // focus stays where the user is typing.
+    // A refill keeps the focus where it was: back to the current cell only
+    // when it was in this table, never away from a box the user types in.
     const bool focused = pages_[t].call<bool>("contains", Document()["activeElement"]);
-    content_[t] = *tables[t];
-    Fill(t, content_[t]);
+    Fill(t, *tables[t]);
     if (t == tab_) MarkCurrent(t, focused);
   }
   window_.set("hidden", false);
 }
 
+namespace {
+
+std::string CellText(const ui::PlannerCell& data) {
+  return data.Mark.empty() ? data.Text : data.Text + " " + data.Mark;
+}
+
+// A cell's look as its inline style.
+std::string CellStyle(const ui::PlannerCell& data) {
+  const ui::Color field = ui::kWhite, text = ui::kBlack;
+  const PlannerCellColors look = CellColors(data.Tint, text, field);
+  std::string style;
+  if (look.Tinted) style += "background-color: " + Css(look.Background) + "; ";
+  if (look.Tinted || !(look.Text == text)) style += "color: " + Css(look.Text) + "; ";
+  if (data.Bold) style += "font-weight: bold; ";
+  if (data.RightAligned) style += "text-align: right; ";
+  return style;
+}
+
+// Text for HTML, in an element or an attribute's quotes.
+void AppendEscaped(std::string& html, const std::string& text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      default:
+        html += c;
+    }
+  }
+}
+
+void AppendAttribute(std::string& html, const char* name, const std::string& value) {
+  html += ' ';
+  html += name;
+  html += "=\"";
+  AppendEscaped(html, value);
+  html += '"';
+}
+
+// A cell's element: its tag, its look, where it is.
+void AppendCell(std::string& html, const char* tag, const char* classes,
+                const ui::PlannerCell& data, std::size_t row, int column) {
+  html += '<';
+  html += tag;
+  if (*classes) AppendAttribute(html, "class", classes);
+  const std::string style = CellStyle(data);
+  if (!style.empty()) AppendAttribute(html, "style", style);
+  if (!data.Description.empty()) AppendAttribute(html, "aria-description", data.Description);
+  AppendAttribute(html, "data-row", std::to_string(row));
+  AppendAttribute(html, "data-column", std::to_string(column));
+  if (column >= 0) html += " tabindex=\"-1\"";
+  html += '>';
+  AppendEscaped(html, CellText(data));
+  html += "</";
+  html += tag;
+  html += '>';
+}
+
+// A cell drawn again with its new text and look.
+void Draw(val cell, const ui::PlannerCell& data) {
+  cell.set(kText, CellText(data));
+  cell["style"].set("cssText", CellStyle(data));
+  if (data.Description.empty())
+    cell.call<void>("removeAttribute", std::string("aria-description"));
+  else
+    SetAttribute(cell, "aria-description", data.Description);
+}
+
+void DrawHeader(val cell, const ui::PlannerTable& content, std::size_t column) {
+  cell.set("className", std::string(int(column) == content.MarkedHeader ? "marked" : ""));
+  cell.set(kText, content.Header[column]);
+  if (column < content.AccessibleHeader.size())
+    SetAttribute(cell, "aria-label", content.AccessibleHeader[column]);
+  else
+    cell.call<void>("removeAttribute", std::string("aria-label"));
+}
+
+bool SameShape(const ui::PlannerTable& a, const ui::PlannerTable& b) {
+  if (a.Header.size() != b.Header.size() || a.RowHeaders.size() != b.RowHeaders.size() ||
+      a.Rows.size() != b.Rows.size() || !(a.Spans == b.Spans) ||
+      a.RowHeaderCaption != b.RowHeaderCaption)
+    return false;
+  for (std::size_t r = 0; r < a.Rows.size(); ++r)
+    if (a.Rows[r].size() != b.Rows[r].size()) return false;
+  return true;
+}
+
+}  // namespace
+
+// A table of the same shape as the one shown keeps its elements: only what
+// changed is set again, so the browser lays out and paints only that (a
+// keystroke in the baud box changes a row or a column). Another shape is
+// built anew, in one piece of HTML: one call into the page, not one a cell.
 void PlannerView::Fill(int table, const ui::PlannerTable& content) {
-  val page = pages_[table];
-  page.set("innerHTML", std::string());
+  Grid& grid = grids_[table];
+  const ui::PlannerTable& before = content_[table];
+  if (!grid.built || !SameShape(before, content)) {
+    Build(table, content);
+  } else {
+    if (before.Name != content.Name) SetAttribute(grid.table, "aria-label", content.Name);
+    const int offset = content.RowHeaders.empty() ? 0 : 1;  // the row headers' column
+    for (std::size_t c = 0; c < content.Header.size(); ++c) {
+      const bool marked = int(c) == content.MarkedHeader;
+      if (before.Header[c] != content.Header[c] || (int(c) == before.MarkedHeader) != marked ||
+          (c < before.AccessibleHeader.size() ? before.AccessibleHeader[c] : std::string()) !=
+              (c < content.AccessibleHeader.size() ? content.AccessibleHeader[c] : std::string()))
+        DrawHeader(grid.header["cells"][c + offset], content, c);
+    }
+    for (std::size_t r = 0; r < content.Rows.size(); ++r) {
+      val cells = val::undefined();
+      auto cell = [&](std::size_t at) {
+        if (cells.isUndefined()) cells = grid.body["rows"][r]["cells"];
+        return cells[at];
+      };
+      if (offset && r < content.RowHeaders.size() &&
+          !(before.RowHeaders[r] == content.RowHeaders[r]))
+        Draw(cell(0), content.RowHeaders[r]);
+      for (std::size_t c = 0; c < content.Rows[r].size(); ++c)
+        if (!(before.Rows[r][c] == content.Rows[r][c])) Draw(cell(c + offset), content.Rows[r][c]);
+    }
+    if (before.Note != content.Note) {
+      if (content.Note.empty()) {
+        grid.note.call<void>("remove");
+        grid.note = val::null();
+      } else {
+        if (grid.note.isNull())
+          grid.note = pages_[table].call<val>("insertBefore", Append(pages_[table], "p", "note"),
+                                              grid.table);
+        grid.note.set(kText, content.Note);
+      }
+    }
+  }
+  content_[table] = content;
+  current_[table] = {std::max(content.CurrentRow, 0), std::max(content.CurrentColumn, 0)};
+}
+
+void PlannerView::Build(int table, const ui::PlannerTable& content) {
+  std::string html;
   // What the grades assume, over the table as on the desktop.
-  if (!content.Note.empty()) Append(page, "p", "note").set(kText, content.Note);
-  val grid = Append(page, "table", "planner-table");
-  SetAttribute(grid, "role", "grid");
-  SetAttribute(grid, "aria-label", content.Name);
-  val head = Append(grid, "thead");
+  if (!content.Note.empty()) {
+    html += "<p class=\"note\">";
+    AppendEscaped(html, content.Note);
+    html += "</p>";
+  }
+  html += "<table class=\"planner-table\" role=\"grid\"";
+  AppendAttribute(html, "aria-label", content.Name);
+  html += "><thead>";
   const bool rowHeaders = !content.RowHeaders.empty();
   if (!content.Spans.empty()) {
-    val spans = Append(head, "tr");
-    if (rowHeaders) Append(spans, "th");
+    html += "<tr>";
+    if (rowHeaders) html += "<th></th>";
     int column = 0;
     for (const auto& span : content.Spans) {
-      for (; column < span.FirstColumn; ++column) Append(spans, "th");
-      val cell = Append(spans, "th", "span");
-      cell.set("colSpan", span.Columns);
-      cell.set(kText, span.Caption);
+      for (; column < span.FirstColumn; ++column) html += "<th></th>";
+      html += "<th class=\"span\"";
+      AppendAttribute(html, "colspan", std::to_string(span.Columns));
+      html += '>';
+      AppendEscaped(html, span.Caption);
+      html += "</th>";
       column += span.Columns;
     }
+    html += "</tr>";
   }
-  val header = Append(head, "tr");
-  if (rowHeaders) Append(header, "th").set(kText, content.RowHeaderCaption);
+  html += "<tr>";
+  if (rowHeaders) {
+    html += "<th>";
+    AppendEscaped(html, content.RowHeaderCaption);
+    html += "</th>";
+  }
   for (std::size_t c = 0; c < content.Header.size(); ++c) {
-    val cell = Append(header, "th", int(c) == content.MarkedHeader ? "marked" : "");
-    cell.set(kText, content.Header[c]);
+    html += "<th";
+    if (int(c) == content.MarkedHeader) html += " class=\"marked\"";
     if (c < content.AccessibleHeader.size())
-      SetAttribute(cell, "aria-label", content.AccessibleHeader[c]);
+      AppendAttribute(html, "aria-label", content.AccessibleHeader[c]);
+    html += '>';
+    AppendEscaped(html, content.Header[c]);
+    html += "</th>";
   }
-  val body = Append(grid, "tbody");
-  const ui::Color field = ui::kWhite, text = ui::kBlack;
-  auto draw = [&](val cell, const ui::PlannerCell& data) {
-    cell.set(kText, data.Mark.empty() ? data.Text : data.Text + " " + data.Mark);
-    const PlannerCellColors look = CellColors(data.Tint, text, field);
-    if (look.Tinted) SetStyle(cell, "background-color", Css(look.Background));
-    if (look.Tinted || !(look.Text == text)) SetStyle(cell, "color", Css(look.Text));
-    if (data.Bold) SetStyle(cell, "font-weight", "bold");
-    if (data.RightAligned) SetStyle(cell, "text-align", "right");
-    if (!data.Description.empty()) SetAttribute(cell, "aria-description", data.Description);
-  };
+  html += "</tr></thead><tbody>";
   for (std::size_t r = 0; r < content.Rows.size(); ++r) {
-    val row = Append(body, "tr");
-    if (rowHeaders && r < content.RowHeaders.size()) {
-      val cell = Append(row, "th", "row-header");
-      draw(cell, content.RowHeaders[r]);
-      cell["dataset"].set("row", std::to_string(r));
-      cell["dataset"].set("column", std::string("-1"));
-    }
-    for (std::size_t c = 0; c < content.Rows[r].size(); ++c) {
-      val cell = Append(row, "td");
-      draw(cell, content.Rows[r][c]);
-      cell["dataset"].set("row", std::to_string(r));
-      cell["dataset"].set("column", std::to_string(c));
-      cell.set("tabIndex", -1);
-    }
+    html += "<tr>";
+    if (rowHeaders && r < content.RowHeaders.size())
+      AppendCell(html, "th", "row-header", content.RowHeaders[r], r, -1);
+    for (std::size_t c = 0; c < content.Rows[r].size(); ++c)
+      AppendCell(html, "td", "", content.Rows[r][c], r, int(c));
+    html += "</tr>";
   }
-  current_[table] = {std::max(content.CurrentRow, 0), std::max(content.CurrentColumn, 0)};
+  html += "</tbody></table>";
+  val page = pages_[table];
+  page.set("innerHTML", html);
+  Grid& grid = grids_[table];
+  grid.built = true;
+  grid.table = page["lastElementChild"];
+  grid.header = grid.table["tHead"]["lastElementChild"];
+  grid.body = grid.table["tBodies"][0];
+  grid.note = content.Note.empty() ? val::null() : page["firstElementChild"];
 }
 
 void PlannerView::FocusCurrent(int table) { MarkCurrent(table, true); }

@@ -29,6 +29,7 @@ class PlannerView : public ui::PlannerView {
 
  private:
   void Fill(int table, const ui::PlannerTable& content);
+  void Build(int table, const ui::PlannerTable& content);
   void ShowTab(int tab);
   void FocusCurrent(int table);
   // Marks the table's current cell, and gives it the focus where asked.
@@ -42,7 +43,15 @@ class PlannerView : public ui::PlannerView {
   ui::Toolkit& toolkit_;
   val window_ = val::undefined(), tabs_ = val::undefined();
   std::array<val, 3> pages_{val::undefined(), val::undefined(), val::undefined()};
-  std::array<ui::PlannerTable, 2> content_;
+  std::array<ui::PlannerTable, 2> content_;  // what each table was last filled with
+  // Each table's elements, to change in place: the table, its row of
+  // column headers, its body, its note (null for none).
+  struct Grid {
+    bool built = false;
+    val table = val::undefined(), header = val::undefined(), body = val::undefined();
+    val note = val::null();
+  };
+  std::array<Grid, 2> grids_;
   std::array<std::array<int, 2>, 2> current_{};  // row, column of each table
   val seen_ = val::undefined(), diagnosis_ = val::undefined();
   // The link: this end's clock source and its tolerance, the other end and a
