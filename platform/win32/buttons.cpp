@@ -12,9 +12,7 @@ namespace {
 
 COLORREF Ref(ui::Color color) { return RGB(color.Red, color.Green, color.Blue); }
 
-bool NoModifier() {
-  return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0;
-}
+bool NoModifier() { return !KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU) && !KeyHeld(VK_SHIFT); }
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/win32/application.h"
 
@@ -101,6 +103,24 @@ LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+void RegisterTopLevelClass(const wchar_t* name) {
+  static std::unordered_set<std::wstring> registered;
+  if (!registered.insert(name).second) return;
+  constexpr int kIconResource = 1;
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof type;
+  type.lpfnWndProc = DefWindowProcW;
+  type.hInstance = Instance();
+  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  type.lpszClassName = name;
+  type.hIcon = HICON(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  type.hIconSm = HICON(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  RegisterClassExW(&type);
+}
 
 bool TrackMouseLeave(HWND window) {
   TRACKMOUSEEVENT track{};

@@ -74,6 +74,14 @@ class Host {
 
 HINSTANCE Instance();
 
+// Registers a top-level window class of ours, once per name: the program's
+// icon (usartcfg.rc) at both sizes, the arrow and the dialog face. Its
+// procedure is replaced per window once the window's object is known.
+void RegisterTopLevelClass(const wchar_t* name);
+
+// Whether key was held down when the message being handled was sent.
+inline bool KeyHeld(int key) { return GetKeyState(key) < 0; }
+
 // Creates a child control of host's window at the design rectangle, scaled,
 // in the design font.
 HWND NewChild(Host& host, const wchar_t* windowClass, const std::wstring& text, DWORD style,

@@ -12,34 +12,12 @@ namespace w32 {
 namespace {
 
 constexpr wchar_t kClass[] = L"usartcfg.Form";
-constexpr int kIconResource = 1;
-
-void RegisterClassOnce() {
-  static const bool registered = [] {
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof type;
-    type.lpfnWndProc = DefWindowProcW;  // replaced per window once its object is known
-    type.hInstance = Instance();
-    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.lpszClassName = kClass;
-    type.hIcon = HICON(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                  GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    type.hIconSm =
-        HICON(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    return RegisterClassExW(&type) != 0;
-  }();
-  (void)registered;
-}
-
-bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
 }  // namespace
 
 FormWindow::FormWindow(const std::string& title, int clientWidth, int clientHeight)
     : builtClientWidth_(clientWidth), clientHeight_(clientHeight) {
-  RegisterClassOnce();
+  RegisterTopLevelClass(kClass);
   // Made at its size for the system's DPI; resized where its own differs.
   const int dpi = DpiOf(nullptr);
   const SIZE frame = FrameSize(dpi);
@@ -147,15 +125,15 @@ Timer& FormWindow::AddTimer(int intervalMs) {
 }
 
 bool FormWindow::PreTranslate(const MSG& message) {
-  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || KeyDown(VK_CONTROL) ||
-      KeyDown(VK_MENU) || tabOrder_.empty())
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || KeyHeld(VK_CONTROL) ||
+      KeyHeld(VK_MENU) || tabOrder_.empty())
     return false;
   const int count = int(tabOrder_.size());
   const HWND focus = GetFocus();
   const auto held = std::find_if(tabOrder_.begin(), tabOrder_.end(),
                                  [focus](const Focusable* c) { return c->HoldsFocus(focus); });
   const int from = held == tabOrder_.end() ? -1 : int(held - tabOrder_.begin());
-  const int step = KeyDown(VK_SHIFT) ? count - 1 : 1;
+  const int step = KeyHeld(VK_SHIFT) ? count - 1 : 1;
   for (int i = 1, at = from < 0 ? (step == 1 ? count - 1 : 0) : from; i <= count; ++i) {
     at = (at + step) % count;
     if (tabOrder_[at]->CanTakeFocus()) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/win32/application.h"
+#include "platform/win32/component.h"
 #include "platform/win32/text.h"
 
 namespace w32 {
@@ -42,10 +43,9 @@ MenuItem::MenuItem(std::string caption, std::string shortcut)
 }
 
 bool MenuItem::IsShortcut(const MSG& message) const {
-  const auto held = [](int key) { return GetKeyState(key) < 0; };
   return key_ && (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
-         message.wParam == key_ && held(VK_CONTROL) == control_ && held(VK_SHIFT) == shift_ &&
-         held(VK_MENU) == alt_;
+         message.wParam == key_ && KeyHeld(VK_CONTROL) == control_ && KeyHeld(VK_SHIFT) == shift_ &&
+         KeyHeld(VK_MENU) == alt_;
 }
 
 void MenuItem::Trigger(HWND source) {

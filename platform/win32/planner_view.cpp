@@ -25,30 +25,8 @@ constexpr int kDiagnosisLines = 5;  // the reading's room at the least, in lines
 constexpr wchar_t kSeenCaption[] = L"终端能正确读出文字时的波特率(Bps)：";
 constexpr const wchar_t* kLinkCaptions[] = {L"本端时钟", L"误差", L"对端", L"误差", L"波特率"};
 constexpr int kTabPadding[] = {8, 4};  // design pixels beside and above a tab's caption
-constexpr int kIconResource = 1;       // the program's icon (usartcfg.rc)
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr int kTipWidth = 480;  // a tip's lines break only at its newlines
-
-void RegisterClassOnce() {
-  static const bool registered = [] {
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof type;
-    type.lpfnWndProc = DefWindowProcW;
-    type.hInstance = Instance();
-    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.lpszClassName = kClass;
-    type.hIcon = HICON(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                  GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    type.hIconSm =
-        HICON(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    return RegisterClassExW(&type) != 0;
-  }();
-  (void)registered;
-}
-
-bool Held(int key) { return GetKeyState(key) < 0; }
 
 int Height(const RECT& r) { return r.bottom - r.top; }
 int Width(const RECT& r) { return r.right - r.left; }
@@ -195,7 +173,7 @@ bool Scrolls(UINT message, LPARAM lParam) {
 PlannerView::PlannerView(HWND owner, const std::string& title,
                          std::function<void(PlannerView&)> gone)
     : owner_(owner), dpi_(DpiOf(owner)), gone_(std::move(gone)) {
-  RegisterClassOnce();
+  RegisterTopLevelClass(kClass);
   window_ =
       CreateWindowExW(0, kClass, Wide(title).c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       Scale(400, dpi_), Scale(300, dpi_), owner, nullptr, Instance(), nullptr);
@@ -754,7 +732,7 @@ bool PlannerView::PreTranslate(const MSG& message) {
   if (!window_) return false;
   if (message.message != WM_KEYDOWN) return IsDialogMessageW(window_, const_cast<MSG*>(&message));
   const int table = TableOf(message.hwnd);
-  const bool control = Held(VK_CONTROL), shift = Held(VK_SHIFT), alt = Held(VK_MENU);
+  const bool control = KeyHeld(VK_CONTROL), shift = KeyHeld(VK_SHIFT), alt = KeyHeld(VK_MENU);
   if (message.wParam == VK_ESCAPE) {
     Close();
     return true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "settings/usart_settings.h"
+#include "tests/settings/defaults.h"
 #include "window/components.h"
 #include "window/form.h"
 #include "window/planner_cell_colors.h"
@@ -149,16 +150,6 @@ class PlannerDriver : public Driver {
   // The cell made current (the arrow keys), then Return on it.
   virtual void PressReturnOn(ui::PlannerView& view, int table, int row, int column) = 0;
 };
-
-// The record's defaults, as tabled for the settings record.
-inline UsartSettings Defaults() {
-  UsartSettings s{};
-  s.CrystalMHz = 7.3728;
-  s.BaudRate = {9600, 9600};
-  s.SpeedDivisor = {2, 2};
-  s.RegC = {0x86, 0x06};
-  return s;
-}
 
 // A typed suite's fixture: the platform's driver.
 template <class D>

@@ -7,6 +7,7 @@
 #include "platform/headless/toolkit.h"
 #include "settings/number_text.h"
 #include "settings/usart_settings.h"
+#include "tests/settings/defaults.h"
 #include "window/form.h"
 
 // The window on the headless platform, shown once, with its own record. The
@@ -43,16 +44,6 @@ struct ShownForm {
   TForm1 form;
   headless::Form& window;
 };
-
-// The record's defaults, as tabled for the settings record.
-inline UsartSettings Defaults() {
-  UsartSettings s{};
-  s.CrystalMHz = 7.3728;
-  s.BaudRate = {9600, 9600};
-  s.SpeedDivisor = {2, 2};
-  s.RegC = {0x86, 0x06};
-  return s;
-}
 
 inline std::vector<ui::CheckBox*> AllCheckBoxes(const TForm1& f) {
   return {f.CheckBox1,  f.CheckBox2,  f.CheckBox3,  f.CheckBox4,  f.CheckBox5,  f.CheckBox6,

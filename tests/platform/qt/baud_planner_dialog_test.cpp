@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,28 +33,6 @@ constexpr int kDoubleUbrr = 4;
 constexpr int kDoubleError = 6;
 constexpr int kRateColumn = 0;
 constexpr int k43000 = 10;  // marginal at 7.3728 MHz
-
-// Right-clicks the box's edit field and picks the planner's item from the menu.
-qtui::PlannerView* OpenFromMenu(TForm1& form, int channel) {
-  QLineEdit* edit = W(form.Usart[channel].Baud)->lineEdit();
-  const QPoint at(10, edit->height() / 2);
-  QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
-  QCoreApplication::sendEvent(edit, &click);
-  QMenu* menu = nullptr;
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    return menu != nullptr;
-  }));
-  if (!menu) return nullptr;
-  const QList<QAction*> actions = menu->actions();
-  EXPECT_GT(actions.size(), 3);  // Qt's own items stay
-  EXPECT_EQ(actions.back()->text(), u"波特率表…"_s);
-  actions.back()->trigger();
-  menu->close();
-  qtui::PlannerView* planner = W(form.BaudPlannerView(channel));
-  EXPECT_TRUE(planner && QTest::qWaitFor([&] { return planner->isVisible(); }));
-  return planner;
-}
 
 void SelectRows(QTableWidget* table, std::initializer_list<int> rows) {
   table->clearSelection();

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <map>
@@ -183,24 +181,8 @@ class QtDriver : public contract::PlannerDriver {
                                                                  : ui::Cursor::Arrow;
   }
 
-  // Right-clicks the box's edit field and picks the planner's item from the menu.
   ui::PlannerView* OpenPlanner(TForm1& form, int channel) override {
-    QLineEdit* edit = W(form.Usart[channel].Baud)->lineEdit();
-    const QPoint at(10, edit->height() / 2);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
-    QCoreApplication::sendEvent(edit, &click);
-    QMenu* menu = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      return menu != nullptr;
-    }));
-    if (!menu) return nullptr;
-    EXPECT_EQ(menu->actions().back()->text(), u"波特率表…"_s);
-    menu->actions().back()->trigger();
-    menu->close();
-    qtui::PlannerView* planner = W(form.BaudPlannerView(channel));
-    EXPECT_TRUE(planner && QTest::qWaitFor([&] { return planner->isVisible(); }));
-    return planner;
+    return OpenFromMenu(form, channel);
   }
   // A table is read on its page, as the user sees it: the view brings a
   // table out of view up to date when its page comes into view.

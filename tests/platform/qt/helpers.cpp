@@ -5,14 +5,19 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <random>
+
+using namespace Qt::StringLiterals;
 
 Shown::Shown(const NumberFormat& format) : form{toolkit, settings, format} {
   Window(form).show();
@@ -108,6 +113,27 @@ std::vector<SeenBox> ReplayRandomInput(const std::vector<qtui::CheckBox*>& boxes
       check();
     }
   });
+}
+
+qtui::PlannerView* OpenFromMenu(TForm1& form, int channel) {
+  QLineEdit* edit = W(form.Usart[channel].Baud)->lineEdit();
+  const QPoint at(10, edit->height() / 2);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+  QCoreApplication::sendEvent(edit, &click);
+  QMenu* menu = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu != nullptr;
+  }));
+  if (!menu) return nullptr;
+  const QList<QAction*> actions = menu->actions();
+  EXPECT_GT(actions.size(), 3);  // Qt's own items stay
+  EXPECT_EQ(actions.back()->text(), u"波特率表…"_s);
+  actions.back()->trigger();
+  menu->close();
+  qtui::PlannerView* planner = W(form.BaudPlannerView(channel));
+  EXPECT_TRUE(planner && QTest::qWaitFor([&] { return planner->isVisible(); }));
+  return planner;
 }
 
 int CaptionRoom(QWidget* control) {

@@ -99,6 +99,10 @@ std::vector<SeenBox> ReplayRandomInput(const std::vector<qtui::CheckBox*>& boxes
                                        unsigned seed, int steps,
                                        const std::function<void()>& check);
 
+// Right-clicks the baud box's edit field of channel and picks the planner's
+// item from its menu; gives the planner once it shows.
+qtui::PlannerView* OpenFromMenu(TForm1& form, int channel);
+
 // The room a control leaves for its caption: a check box's beside its box, a
 // button's within its margins, a label's whole width.
 int CaptionRoom(QWidget* control);

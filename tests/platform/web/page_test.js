@@ -170,6 +170,53 @@ const cases = {
     assert.match(await page.locator(kPane).inputValue(), /UBRRL {2}= {2}0x2F;/);
   },
 
+  async two_failures_in_a_row_get_one_box_each_in_turn({ page, context }) {
+    const box = page.locator('dialog.error-box');
+    const ok = box.locator('button.error-ok');
+    const crystal = page.locator(kCrystalBox).locator('input');
+    const baud = page.locator(kUart0Baud).locator('input');
+    const focused = (e) => e.evaluate((element) => element === document.activeElement);
+    // One box, with the message and the focus.
+    const shows = async (message) => {
+      await box.waitFor();
+      assert.equal(await box.locator('.error-text').textContent(), message);
+      assert.equal(await page.locator('dialog[open]').count(), 1);
+      assert.equal(await focused(ok), true);
+    };
+    // Return closes it; the focus goes back to the box the text was typed in.
+    const closes = async (edit) => {
+      await ok.press('Enter');
+      await box.waitFor({ state: 'hidden' });
+      assert.equal(await focused(edit), true);
+    };
+    // The first through an input method: its text counts once it commits.
+    await crystal.click();
+    await crystal.press('Control+A');
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Input.imeSetComposition', { text: 'abc', selectionStart: 3, selectionEnd: 3 });
+    assert.equal(await page.locator('dialog[open]').count(), 0);
+    await cdp.send('Input.insertText', { text: 'abc' });
+    await shows('\'abc\' is not a valid floating point value.');
+    // The page goes on behind the box: the title's next text comes.
+    const title = await page.title();
+    await page.waitForFunction((t) => document.title !== t, title);
+    assert.equal(await page.locator('dialog[open]').count(), 1);
+    await closes(crystal);
+    // The second, in another box, gets a box of its own.
+    await baud.click();
+    await baud.press('Control+A');
+    await page.keyboard.insertText('960i');
+    await shows('\'960i\' is not a valid integer value.');
+    await closes(baud);
+    assert.equal(await crystal.inputValue(), 'abc');
+    // Both boxes take items again; the preview has them (UBRR 7372800 / (16 * 19200) - 1 = 23).
+    await pickItem(page, kCrystalBox, '7.3728');
+    await pickItem(page, kUart0Baud, '19200');
+    await page.locator(kPreview).click();
+    assert.match(await page.locator(kPane).inputValue(), /UBRRL {2}= {2}0x17;/);
+    assert.equal(await page.locator('dialog[open]').count(), 0);
+  },
+
   async typing_completes_to_an_item({ page }) {
     const edit = page.locator(kMcuBox).locator('input');
     await typeOver(page, kMcuBox, 'atmega12');
