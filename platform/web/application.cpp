@@ -1,10 +1,27 @@
 #include "platform/web/application.h"
 
 #include <optional>
+#include <utility>
 
 #include "window/failure_report.h"
 
 namespace web {
+
+namespace {
+
+// Whether the event being handled is one inside which the browser is moving
+// the focus or committing an input method's text (a Tab or a click commits
+// it as the focus leaves the box): the browser goes on to move the focus
+// after we return, off a box opened here and onto the inert page behind it.
+bool MovesFocus() {
+  const val event = val::global("event");
+  if (!event.instanceof (val::global("Event"))) return false;
+  const std::string type = event["type"].as<std::string>();
+  return type == "focus" || type == "blur" || type == "focusin" || type == "focusout" ||
+         type.starts_with("composition");
+}
+
+}  // namespace
 
 Application::Application() {
   dialog_ = Append(Document()["body"], "dialog", "error-box");
@@ -21,6 +38,7 @@ Application::Application() {
   button_ = Append(buttons, "button", "error-ok");
   button_.set("textContent", std::string("OK"));
   Listen(dialog_, "close", [this](val) { Closed(); });
+  deferredTask_ = Callback([this](val) { ReportDeferred(); });
 }
 
 void Application::Dispatch(const std::function<void()>& handler) {
@@ -29,8 +47,20 @@ void Application::Dispatch(const std::function<void()>& handler) {
 }
 
 void Application::ReportFailure(const std::string& message) {
+  // A task of its own runs once the browser is done with the event, its
+  // focus move included; a microtask would run before that move.
+  if (MovesFocus()) {
+    if (deferred_.empty()) val::global("setTimeout")(deferredTask_, 0);
+    deferred_.push_back(message);
+    return;
+  }
   if (!failures_.BoxOpen()) focus_ = Document()["activeElement"];
   failures_.Open(MessageWithFullStop(message), [this](const std::string& text) { Open(text); });
+}
+
+void Application::ReportDeferred() {
+  std::deque<std::string> failures = std::exchange(deferred_, {});
+  for (const std::string& message : failures) ReportFailure(message);
 }
 
 void Application::Open(const std::string& message) {

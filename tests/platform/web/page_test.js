@@ -217,6 +217,62 @@ const cases = {
     assert.equal(await page.locator('dialog[open]').count(), 0);
   },
 
+  // An input method's text that the focus move commits (Tab, a click
+  // elsewhere) fails in the middle of the browser's focus change: its box
+  // opens once the focus has moved, with the focus on OK, and gives it back
+  // where the user moved it, as the desktop's does.
+  async a_commit_by_a_focus_move_gets_its_box_after_the_move({ page, context }) {
+    const box = page.locator('dialog.error-box');
+    const ok = box.locator('button.error-ok');
+    const crystal = page.locator(kCrystalBox).locator('input');
+    const preview = page.locator(kPreview);
+    // Next after the crystal box in the tab order: the UART1 panel's check box.
+    const uart1 = page.locator('.group-box:has(> .group-caption:text-is("UART1"))')
+      .locator('.check-box:has(> span:text-is("UART1")) input');
+    const focused = (e) => e.evaluate((element) => element === document.activeElement);
+    const cdp = await context.newCDPSession(page);
+    const compose = async () => {
+      await crystal.click();
+      await crystal.press('Control+A');
+      await cdp.send('Input.imeSetComposition', { text: 'abc', selectionStart: 3, selectionEnd: 3 });
+      assert.equal(await page.locator('dialog[open]').count(), 0);
+    };
+    const shows = async () => {
+      await box.waitFor();
+      assert.equal(await box.locator('.error-text').textContent(),
+                   '\'abc\' is not a valid floating point value.');
+      assert.equal(await page.locator('dialog[open]').count(), 1);
+      assert.equal(await focused(ok), true);
+    };
+    const closes = async (to) => {
+      await page.keyboard.press('Enter');
+      await box.waitFor({ state: 'hidden' });
+      assert.equal(await focused(to), true);
+    };
+
+    await compose();
+    await page.keyboard.press('Tab');
+    await shows();
+    await closes(uart1);
+
+    // The box opens while the button is still held; letting go over the
+    // box leaves the focus on OK.
+    await compose();
+    const at = await preview.boundingBox();
+    await page.mouse.move(at.x + at.width / 2, at.y + at.height / 2);
+    await page.mouse.down();
+    await shows();
+    await page.mouse.up();
+    assert.equal(await focused(ok), true);
+    await closes(preview);
+
+    assert.equal(await crystal.inputValue(), 'abc');
+    await pickItem(page, kCrystalBox, '7.3728');
+    await preview.click();
+    assert.match(await page.locator(kPane).inputValue(), /UBRRL {2}= {2}0x2F;/);
+    assert.equal(await page.locator('dialog[open]').count(), 0);
+  },
+
   async typing_completes_to_an_item({ page }) {
     const edit = page.locator(kMcuBox).locator('input');
     await typeOver(page, kMcuBox, 'atmega12');
