@@ -57,7 +57,8 @@ if [[ -n $x11 ]]; then
     sleep 0.1
   done
   [[ -s $work/display ]] || { echo "web_typing: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb
+  DISPLAY=:$(head -n1 "$work/display")
+  export DISPLAY QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
 fi
 echo "cores $cores of $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg)"
