@@ -248,8 +248,15 @@ ComboBox::ComboBox(Application& app, val parent, std::vector<std::string> items,
   });
   val::global("window")
       .call<val>("matchMedia", std::string("(prefers-color-scheme: dark)"))
+      .call<void>("addEventListener", std::string("change"), Callback([this](val) {
+                    fieldColor_.reset();
+                    app_.Dispatch(OnFieldColorChange);
+                  }));
+  // Forced colours repaint the field too; the next reading sees it.
+  val::global("window")
+      .call<val>("matchMedia", std::string("(forced-colors: active)"))
       .call<void>("addEventListener", std::string("change"),
-                  Callback([this](val) { app_.Dispatch(OnFieldColorChange); }));
+                  Callback([this](val) { fieldColor_.reset(); }));
 }
 
 void ComboBox::FillList() {
@@ -288,18 +295,31 @@ void ComboBox::SetText(const std::string& text) {
 }
 
 void ComboBox::SetTextColor(std::optional<ui::Color> color) {
-  SetStyle(focusable_, "color", color ? Css(*color) : std::string());
+  std::string css = color ? Css(*color) : std::string();
+  if (css == color_) return;
+  SetStyle(focusable_, "color", css);
+  color_ = std::move(css);
 }
 
+// Read once: a computed style read on each keystroke forces the page's
+// style there and then.
 ui::Color ComboBox::FieldColor() const {
-  val style = val::global("window").call<val>("getComputedStyle", focusable_);
-  return ParseCss(style["backgroundColor"].as<std::string>());
+  if (!fieldColor_) {
+    val style = val::global("window").call<val>("getComputedStyle", focusable_);
+    fieldColor_ = ParseCss(style["backgroundColor"].as<std::string>());
+  }
+  return *fieldColor_;
 }
 
-void ComboBox::SetToolTip(const std::string& text) { element_.set("title", text); }
+void ComboBox::SetToolTip(const std::string& text) {
+  if (text == toolTip_) return;
+  element_.set("title", text);
+  toolTip_ = text;
+}
 
 void ComboBox::SetEnabled(bool enabled) {
   Component::SetEnabled(enabled);
+  fieldColor_.reset();  // a disabled field has the face's colour
   drop_.set("disabled", !enabled);
   if (!enabled) OpenList(false);
 }
