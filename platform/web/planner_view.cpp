@@ -292,6 +292,17 @@ void Draw(val cell, const ui::PlannerCell& before, const ui::PlannerCell& data) 
     SetAttribute(cell, "aria-description", data.Description);
 }
 
+// A column header's HTML.
+void AppendHeader(std::string& html, const ui::PlannerTable& content, std::size_t c) {
+  html += "<th";
+  if (int(c) == content.MarkedHeader) html += " class=\"marked\"";
+  if (c < content.AccessibleHeader.size())
+    AppendAttribute(html, "aria-label", content.AccessibleHeader[c]);
+  html += '>';
+  AppendEscaped(html, content.Header[c]);
+  html += "</th>";
+}
+
 // A body row's HTML: its row header, then its cells.
 void AppendRow(std::string& html, const ui::PlannerTable& content, std::size_t r) {
   html += "<tr>";
@@ -311,60 +322,78 @@ void DrawHeader(val cell, const ui::PlannerTable& content, std::size_t column) {
     cell.call<void>("removeAttribute", std::string("aria-label"));
 }
 
-// The same columns, and the same cells in the rows both have: only rows
-// at the end come or go.
-bool SameColumns(const ui::PlannerTable& a, const ui::PlannerTable& b) {
-  if (a.Header.size() != b.Header.size() || a.RowHeaders.empty() != b.RowHeaders.empty() ||
-      !(a.Spans == b.Spans) || a.RowHeaderCaption != b.RowHeaderCaption)
+// The same spans and row headers: only rows at the end, or columns at the
+// end of every row, come or go.
+bool SameFrame(const ui::PlannerTable& a, const ui::PlannerTable& b) {
+  if (a.RowHeaders.empty() != b.RowHeaders.empty() || !(a.Spans == b.Spans) ||
+      a.RowHeaderCaption != b.RowHeaderCaption)
     return false;
   for (std::size_t r = 0; r < std::min(a.Rows.size(), b.Rows.size()); ++r)
-    if (a.Rows[r].size() != b.Rows[r].size() ||
-        (r < a.RowHeaders.size()) != (r < b.RowHeaders.size()))
-      return false;
+    if ((r < a.RowHeaders.size()) != (r < b.RowHeaders.size())) return false;
   return true;
 }
 
 }  // namespace
 
-// A table with the same columns as the one shown keeps its elements: only
-// what changed is set again, and rows that come or go at its end (the typed
-// rate's) are added or removed, so the browser lays out and paints only that
-// (a keystroke in the baud box changes a row or a column). Other columns are
-// built anew, in one piece of HTML: one call into the page, not one a cell.
+// A table in the same frame as the one shown keeps its elements: only what
+// changed is set again, and the rows or columns that come or go at its end
+// (the typed rate's) are added or removed, so the browser makes, lays out
+// and paints only that. Any other table is built anew, in one piece of HTML:
+// one call into the page, not one a cell.
 void PlannerView::Fill(int table, const ui::PlannerTable& content) {
   Grid& grid = grids_[table];
   const ui::PlannerTable& before = content_[table];
-  if (!grid.built || !SameColumns(before, content)) {
+  if (!grid.built || !SameFrame(before, content)) {
     Build(table, content);
   } else {
     if (before.Name != content.Name) SetAttribute(grid.table, "aria-label", content.Name);
     const int offset = content.RowHeaders.empty() ? 0 : 1;  // the row headers' column
-    for (std::size_t c = 0; c < content.Header.size(); ++c) {
+    const std::size_t headers = std::min(before.Header.size(), content.Header.size());
+    for (std::size_t c = 0; c < headers; ++c) {
       const bool marked = int(c) == content.MarkedHeader;
       if (before.Header[c] != content.Header[c] || (int(c) == before.MarkedHeader) != marked ||
           (c < before.AccessibleHeader.size() ? before.AccessibleHeader[c] : std::string()) !=
               (c < content.AccessibleHeader.size() ? content.AccessibleHeader[c] : std::string()))
         DrawHeader(grid.header["cells"][c + offset], content, c);
     }
-    const std::size_t common = std::min(before.Rows.size(), content.Rows.size());
-    for (std::size_t r = 0; r < common; ++r) {
-      val cells = val::undefined();
+    for (std::size_t c = before.Header.size(); c > headers; --c)
+      grid.header.call<void>("deleteCell", -1);
+    if (content.Header.size() > headers) {
+      std::string html;
+      for (std::size_t c = headers; c < content.Header.size(); ++c) AppendHeader(html, content, c);
+      grid.header.call<void>("insertAdjacentHTML", std::string("beforeend"), html);
+    }
+    const std::size_t rows = std::min(before.Rows.size(), content.Rows.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+      val row = val::undefined(), cells = val::undefined();
+      auto line = [&] {
+        if (row.isUndefined()) row = grid.body["rows"][r];
+        return row;
+      };
       auto cell = [&](std::size_t at) {
-        if (cells.isUndefined()) cells = grid.body["rows"][r]["cells"];
+        if (cells.isUndefined()) cells = line()["cells"];
         return cells[at];
       };
       if (offset && r < content.RowHeaders.size() &&
           !(before.RowHeaders[r] == content.RowHeaders[r]))
         Draw(cell(0), before.RowHeaders[r], content.RowHeaders[r]);
-      for (std::size_t c = 0; c < content.Rows[r].size(); ++c)
-        if (!(before.Rows[r][c] == content.Rows[r][c]))
-          Draw(cell(c + offset), before.Rows[r][c], content.Rows[r][c]);
+      const std::vector<ui::PlannerCell>& was = before.Rows[r];
+      const std::vector<ui::PlannerCell>& is = content.Rows[r];
+      const std::size_t common = std::min(was.size(), is.size());
+      for (std::size_t c = 0; c < common; ++c)
+        if (!(was[c] == is[c])) Draw(cell(c + offset), was[c], is[c]);
+      for (std::size_t c = was.size(); c > common; --c) line().call<void>("deleteCell", -1);
+      if (is.size() > common) {
+        std::string html;
+        for (std::size_t c = common; c < is.size(); ++c)
+          AppendCell(html, "td", "", is[c], r, int(c));
+        line().call<void>("insertAdjacentHTML", std::string("beforeend"), html);
+      }
     }
-    for (std::size_t r = before.Rows.size(); r > common; --r)
-      grid.body.call<void>("deleteRow", -1);
-    if (content.Rows.size() > common) {
+    for (std::size_t r = before.Rows.size(); r > rows; --r) grid.body.call<void>("deleteRow", -1);
+    if (content.Rows.size() > rows) {
       std::string html;
-      for (std::size_t r = common; r < content.Rows.size(); ++r) AppendRow(html, content, r);
+      for (std::size_t r = rows; r < content.Rows.size(); ++r) AppendRow(html, content, r);
       grid.body.call<void>("insertAdjacentHTML", std::string("beforeend"), html);
     }
     if (before.Note != content.Note) {
@@ -416,15 +445,7 @@ void PlannerView::Build(int table, const ui::PlannerTable& content) {
     AppendEscaped(html, content.RowHeaderCaption);
     html += "</th>";
   }
-  for (std::size_t c = 0; c < content.Header.size(); ++c) {
-    html += "<th";
-    if (int(c) == content.MarkedHeader) html += " class=\"marked\"";
-    if (c < content.AccessibleHeader.size())
-      AppendAttribute(html, "aria-label", content.AccessibleHeader[c]);
-    html += '>';
-    AppendEscaped(html, content.Header[c]);
-    html += "</th>";
-  }
+  for (std::size_t c = 0; c < content.Header.size(); ++c) AppendHeader(html, content, c);
   html += "</tr></thead><tbody>";
   for (std::size_t r = 0; r < content.Rows.size(); ++r) AppendRow(html, content, r);
   html += "</tbody></table>";

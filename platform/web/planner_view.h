@@ -56,7 +56,7 @@ class PlannerView : public ui::PlannerView {
   };
   std::array<Grid, 2> grids_;
   std::array<std::array<int, 2>, 2> current_{};  // row, column of each table
-  val marked_ = val::null();                      // the cell marked current, null for none
+  val marked_ = val::null();                     // the cell marked current, null for none
   val seen_ = val::undefined(), diagnosis_ = val::undefined();
   std::vector<std::string> diagnosisLines_;  // as last shown
   bool diagnosisShown_ = false;
