@@ -14,6 +14,16 @@ void SetAttribute(val element, const std::string& name, const std::string& value
   element.call<void>("setAttribute", name, value);
 }
 
+// The text's length in UTF-16 code units, as the page counts its places.
+int Utf16Length(const std::string& utf8) {
+  int units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;  // a lead byte; four bytes: a pair
+  }
+  return units;
+}
+
 int IndexOf(const std::vector<std::string>& items, const std::string& text) {
   const auto at = std::find(items.begin(), items.end(), text);
   return at == items.end() ? -1 : int(at - items.begin());
@@ -231,7 +241,8 @@ ComboBox::ComboBox(Application& app, val parent, std::vector<std::string> items,
   FillList();
   Listen(focusable_, "input", [this](val event) { Typed(event); });
   Listen(focusable_, "compositionend", [this](val event) { Typed(event); });
-  Listen(focusable_, "keydown", [this](val event) { KeyDown(event); });
+  ListenKeys(focusable_, {"ArrowDown", "ArrowUp", "F4", "Escape", "Enter", "Tab"},
+             [this](val event) { KeyDown(event); });
   Listen(focusable_, "blur", [this](val) { OpenList(false); });
   Listen(drop_, "mousedown", [this](val event) {
     event.call<void>("preventDefault");  // the focus stays in the edit part
@@ -331,16 +342,18 @@ void ComboBox::Typed(val event) {
   const std::string kind =
       event["inputType"].isUndefined() ? "insertText" : event["inputType"].as<std::string>();
   const bool typing = kind == "insertText" || kind == "insertCompositionText";
-  const int typedLength = focusable_["value"]["length"].as<int>();
+  const std::string typed = Text();
+  const int typedLength = Utf16Length(typed);
   const bool atEnd = focusable_["selectionEnd"].as<int>() == typedLength;
-  const int completed = typing && atEnd ? CompletionIndex(items_, Text()) : -1;
+  const int completed = typing && atEnd ? CompletionIndex(items_, typed) : -1;
   if (completed >= 0) {
     SetItemIndex(completed);
-    focusable_.call<void>("setSelectionRange", typedLength, focusable_["value"]["length"]);
+    focusable_.call<void>("setSelectionRange", typedLength, Utf16Length(items_[completed]));
+    Changed(items_[completed]);
   } else {
-    MatchIndexToText();
+    index_ = IndexOf(items_, typed);
+    Changed(typed);
   }
-  Changed();
 }
 
 void ComboBox::KeyDown(val event) {
@@ -371,10 +384,11 @@ void ComboBox::Pick(int index) {
   Changed();
 }
 
-void ComboBox::Changed() {
+void ComboBox::Changed() { Changed(Text()); }
+
+void ComboBox::Changed(std::string text) {
   if (listOpen_) OpenList(true);  // marks the shown item
   if (!OnChange) return;
-  const std::string text = Text();
   app_.Dispatch([this, &text] { OnChange(text); });
 }
 

@@ -160,6 +160,8 @@ class ComboBox : public Component<ui::ComboBox> {
   void KeyDown(val event);
   void Pick(int index);
   void Changed();
+  // With the edit's text as it stands; a copy, as the handler may change the items.
+  void Changed(std::string text);
   void OpenList(bool open);
   void FillList();
   void MatchIndexToText();
