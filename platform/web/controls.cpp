@@ -306,10 +306,7 @@ void ComboBox::SetText(const std::string& text) {
 }
 
 void ComboBox::SetTextColor(std::optional<ui::Color> color) {
-  std::string css = color ? Css(*color) : std::string();
-  if (css == color_) return;
-  SetStyle(focusable_, "color", css);
-  color_ = std::move(css);
+  SetStyle(focusable_, "color", color ? Css(*color) : std::string());
 }
 
 // Read once: a computed style read on each keystroke forces the page's
@@ -322,11 +319,7 @@ ui::Color ComboBox::FieldColor() const {
   return *fieldColor_;
 }
 
-void ComboBox::SetToolTip(const std::string& text) {
-  if (text == toolTip_) return;
-  element_.set("title", text);
-  toolTip_ = text;
-}
+void ComboBox::SetToolTip(const std::string& text) { element_.set("title", text); }
 
 void ComboBox::SetEnabled(bool enabled) {
   Component::SetEnabled(enabled);

@@ -49,10 +49,7 @@ class Component : public Interface {
   void SetAccessibleName(const std::string& name) override {
     focusable_.call<void>("setAttribute", std::string("aria-label"), name);
   }
-  // A keystroke in a baud box sets the description again, mostly as it was.
   void SetAccessibleDescription(const std::string& text) override {
-    if (description_ == text) return;
-    description_ = text;
     focusable_.call<void>("setAttribute", std::string("aria-description"), text);
   }
 
@@ -66,7 +63,6 @@ class Component : public Interface {
  private:
   ui::Rect bounds_;
   bool enabled_ = true;
-  std::optional<std::string> description_;  // as last set; none before the first
 };
 
 // Whatever element takes a control's focus, for the tab order.
@@ -168,9 +164,6 @@ class ComboBox : public Component<ui::ComboBox> {
 
   std::vector<std::string> items_;
   int index_ = -1;
-  // The text colour's CSS and the tooltip as last set, none before the first:
-  // each keystroke in a baud box sets them again, mostly as they were.
-  std::optional<std::string> color_, toolTip_;
   mutable std::optional<ui::Color> fieldColor_;  // the field's background as last read
   val list_ = val::undefined(), drop_ = val::undefined();
   bool listOpen_ = false;
