@@ -14,6 +14,16 @@ void SetAttribute(val element, const std::string& name, const std::string& value
   element.call<void>("setAttribute", name, value);
 }
 
+// The text's length in UTF-16 code units, as the page counts its places.
+int Utf16Length(const std::string& utf8) {
+  int units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;  // a lead byte; four bytes: a pair
+  }
+  return units;
+}
+
 int IndexOf(const std::vector<std::string>& items, const std::string& text) {
   const auto at = std::find(items.begin(), items.end(), text);
   return at == items.end() ? -1 : int(at - items.begin());
@@ -231,7 +241,8 @@ ComboBox::ComboBox(Application& app, val parent, std::vector<std::string> items,
   FillList();
   Listen(focusable_, "input", [this](val event) { Typed(event); });
   Listen(focusable_, "compositionend", [this](val event) { Typed(event); });
-  Listen(focusable_, "keydown", [this](val event) { KeyDown(event); });
+  ListenKeys(focusable_, {"ArrowDown", "ArrowUp", "F4", "Escape", "Enter", "Tab"},
+             [this](val event) { KeyDown(event); });
   Listen(focusable_, "blur", [this](val) { OpenList(false); });
   Listen(drop_, "mousedown", [this](val event) {
     event.call<void>("preventDefault");  // the focus stays in the edit part
@@ -248,8 +259,15 @@ ComboBox::ComboBox(Application& app, val parent, std::vector<std::string> items,
   });
   val::global("window")
       .call<val>("matchMedia", std::string("(prefers-color-scheme: dark)"))
+      .call<void>("addEventListener", std::string("change"), Callback([this](val) {
+                    fieldColor_.reset();
+                    app_.Dispatch(OnFieldColorChange);
+                  }));
+  // Forced colours repaint the field too; the next reading sees it.
+  val::global("window")
+      .call<val>("matchMedia", std::string("(forced-colors: active)"))
       .call<void>("addEventListener", std::string("change"),
-                  Callback([this](val) { app_.Dispatch(OnFieldColorChange); }));
+                  Callback([this](val) { fieldColor_.reset(); }));
 }
 
 void ComboBox::FillList() {
@@ -291,15 +309,21 @@ void ComboBox::SetTextColor(std::optional<ui::Color> color) {
   SetStyle(focusable_, "color", color ? Css(*color) : std::string());
 }
 
+// Read once: a computed style read on each keystroke forces the page's
+// style there and then.
 ui::Color ComboBox::FieldColor() const {
-  val style = val::global("window").call<val>("getComputedStyle", focusable_);
-  return ParseCss(style["backgroundColor"].as<std::string>());
+  if (!fieldColor_) {
+    val style = val::global("window").call<val>("getComputedStyle", focusable_);
+    fieldColor_ = ParseCss(style["backgroundColor"].as<std::string>());
+  }
+  return *fieldColor_;
 }
 
 void ComboBox::SetToolTip(const std::string& text) { element_.set("title", text); }
 
 void ComboBox::SetEnabled(bool enabled) {
   Component::SetEnabled(enabled);
+  fieldColor_.reset();  // a disabled field has the face's colour
   drop_.set("disabled", !enabled);
   if (!enabled) OpenList(false);
 }
@@ -311,16 +335,18 @@ void ComboBox::Typed(val event) {
   const std::string kind =
       event["inputType"].isUndefined() ? "insertText" : event["inputType"].as<std::string>();
   const bool typing = kind == "insertText" || kind == "insertCompositionText";
-  const int typedLength = focusable_["value"]["length"].as<int>();
+  const std::string typed = Text();
+  const int typedLength = Utf16Length(typed);
   const bool atEnd = focusable_["selectionEnd"].as<int>() == typedLength;
-  const int completed = typing && atEnd ? CompletionIndex(items_, Text()) : -1;
+  const int completed = typing && atEnd ? CompletionIndex(items_, typed) : -1;
   if (completed >= 0) {
     SetItemIndex(completed);
-    focusable_.call<void>("setSelectionRange", typedLength, focusable_["value"]["length"]);
+    focusable_.call<void>("setSelectionRange", typedLength, Utf16Length(items_[completed]));
+    Changed(items_[completed]);
   } else {
-    MatchIndexToText();
+    index_ = IndexOf(items_, typed);
+    Changed(typed);
   }
-  Changed();
 }
 
 void ComboBox::KeyDown(val event) {
@@ -351,10 +377,11 @@ void ComboBox::Pick(int index) {
   Changed();
 }
 
-void ComboBox::Changed() {
+void ComboBox::Changed() { Changed(Text()); }
+
+void ComboBox::Changed(std::string text) {
   if (listOpen_) OpenList(true);  // marks the shown item
   if (!OnChange) return;
-  const std::string text = Text();
   app_.Dispatch([this, &text] { OnChange(text); });
 }
 

@@ -156,12 +156,15 @@ class ComboBox : public Component<ui::ComboBox> {
   void KeyDown(val event);
   void Pick(int index);
   void Changed();
+  // With the edit's text as it stands; a copy, as the handler may change the items.
+  void Changed(std::string text);
   void OpenList(bool open);
   void FillList();
   void MatchIndexToText();
 
   std::vector<std::string> items_;
   int index_ = -1;
+  mutable std::optional<ui::Color> fieldColor_;  // the field's background as last read
   val list_ = val::undefined(), drop_ = val::undefined();
   bool listOpen_ = false;
   ContextMenu menu_;

@@ -37,6 +37,14 @@ void Listen(val target, const std::string& type, Handler handler) {
   target.call<void>("addEventListener", type, Callback(std::move(handler)));
 }
 
+void ListenKeys(val target, const std::vector<std::string>& keys, Handler handler) {
+  Handlers().push_back(std::make_unique<Handler>(std::move(handler)));
+  val names = val::array();
+  for (const std::string& key : keys) names.call<void>("push", key);
+  target.call<void>("addEventListener", std::string("keydown"),
+                    val::module_property("usartKeyCallback")(int(Handlers().size() - 1), names));
+}
+
 void SetStyle(val element, const std::string& property, const std::string& value) {
   element["style"].call<void>("setProperty", property, value);
 }

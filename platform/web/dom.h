@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "window/components.h"
 
@@ -18,6 +19,8 @@ val Document();
 // A new element of tag under parent, with class names (space-separated).
 val Append(val parent, const std::string& tag, const std::string& classes = {});
 void Listen(val target, const std::string& type, Handler handler);
+// keydown for the keys named (KeyboardEvent.key) only.
+void ListenKeys(val target, const std::vector<std::string>& keys, Handler handler);
 // A JavaScript function that runs handler with its first argument.
 val Callback(Handler handler);
 

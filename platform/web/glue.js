@@ -5,6 +5,14 @@ Module['usartCallback'] = function (id) {
   };
 };
 
+// A keydown listener that runs the C++ handler registered under id for the
+// named keys only: a typed character costs no call into the program.
+Module['usartKeyCallback'] = function (id, keys) {
+  return function (event) {
+    if (keys.indexOf(event.key) >= 0) Module['usartEvent'](id, event);
+  };
+};
+
 // The copy command on a hidden text of our own, where the page may not use
 // navigator.clipboard; the focus goes back where it was.
 Module['usartCopyFallback'] = function (text) {

@@ -279,14 +279,38 @@ void AppendCell(std::string& html, const char* tag, const char* classes,
   html += '>';
 }
 
-// A cell drawn again with its new text and look.
-void Draw(val cell, const ui::PlannerCell& data) {
-  cell.set(kText, CellText(data));
-  cell["style"].set("cssText", CellStyle(data));
+// A cell drawn again with its new text and look: only the parts that
+// changed since it was drawn as before.
+void Draw(val cell, const ui::PlannerCell& before, const ui::PlannerCell& data) {
+  if (const std::string text = CellText(data); text != CellText(before)) cell.set(kText, text);
+  if (const std::string style = CellStyle(data); style != CellStyle(before))
+    cell["style"].set("cssText", style);
+  if (data.Description == before.Description) return;
   if (data.Description.empty())
     cell.call<void>("removeAttribute", std::string("aria-description"));
   else
     SetAttribute(cell, "aria-description", data.Description);
+}
+
+// A column header's HTML.
+void AppendHeader(std::string& html, const ui::PlannerTable& content, std::size_t c) {
+  html += "<th";
+  if (int(c) == content.MarkedHeader) html += " class=\"marked\"";
+  if (c < content.AccessibleHeader.size())
+    AppendAttribute(html, "aria-label", content.AccessibleHeader[c]);
+  html += '>';
+  AppendEscaped(html, content.Header[c]);
+  html += "</th>";
+}
+
+// A body row's HTML: its row header, then its cells.
+void AppendRow(std::string& html, const ui::PlannerTable& content, std::size_t r) {
+  html += "<tr>";
+  if (!content.RowHeaders.empty() && r < content.RowHeaders.size())
+    AppendCell(html, "th", "row-header", content.RowHeaders[r], r, -1);
+  for (std::size_t c = 0; c < content.Rows[r].size(); ++c)
+    AppendCell(html, "td", "", content.Rows[r][c], r, int(c));
+  html += "</tr>";
 }
 
 void DrawHeader(val cell, const ui::PlannerTable& content, std::size_t column) {
@@ -298,48 +322,79 @@ void DrawHeader(val cell, const ui::PlannerTable& content, std::size_t column) {
     cell.call<void>("removeAttribute", std::string("aria-label"));
 }
 
-bool SameShape(const ui::PlannerTable& a, const ui::PlannerTable& b) {
-  if (a.Header.size() != b.Header.size() || a.RowHeaders.size() != b.RowHeaders.size() ||
-      a.Rows.size() != b.Rows.size() || !(a.Spans == b.Spans) ||
+// The same spans and row headers: only rows at the end, or columns at the
+// end of every row, come or go.
+bool SameFrame(const ui::PlannerTable& a, const ui::PlannerTable& b) {
+  if (a.RowHeaders.empty() != b.RowHeaders.empty() || !(a.Spans == b.Spans) ||
       a.RowHeaderCaption != b.RowHeaderCaption)
     return false;
-  for (std::size_t r = 0; r < a.Rows.size(); ++r)
-    if (a.Rows[r].size() != b.Rows[r].size()) return false;
+  for (std::size_t r = 0; r < std::min(a.Rows.size(), b.Rows.size()); ++r)
+    if ((r < a.RowHeaders.size()) != (r < b.RowHeaders.size())) return false;
   return true;
 }
 
 }  // namespace
 
-// A table of the same shape as the one shown keeps its elements: only what
-// changed is set again, so the browser lays out and paints only that (a
-// keystroke in the baud box changes a row or a column). Another shape is
-// built anew, in one piece of HTML: one call into the page, not one a cell.
+// A table in the same frame as the one shown keeps its elements: only what
+// changed is set again, and the rows or columns that come or go at its end
+// (the typed rate's) are added or removed, so the browser makes, lays out
+// and paints only that. Any other table is built anew, in one piece of HTML:
+// one call into the page, not one a cell.
 void PlannerView::Fill(int table, const ui::PlannerTable& content) {
   Grid& grid = grids_[table];
   const ui::PlannerTable& before = content_[table];
-  if (!grid.built || !SameShape(before, content)) {
+  if (!grid.built || !SameFrame(before, content)) {
     Build(table, content);
   } else {
     if (before.Name != content.Name) SetAttribute(grid.table, "aria-label", content.Name);
     const int offset = content.RowHeaders.empty() ? 0 : 1;  // the row headers' column
-    for (std::size_t c = 0; c < content.Header.size(); ++c) {
+    const std::size_t headers = std::min(before.Header.size(), content.Header.size());
+    for (std::size_t c = 0; c < headers; ++c) {
       const bool marked = int(c) == content.MarkedHeader;
       if (before.Header[c] != content.Header[c] || (int(c) == before.MarkedHeader) != marked ||
           (c < before.AccessibleHeader.size() ? before.AccessibleHeader[c] : std::string()) !=
               (c < content.AccessibleHeader.size() ? content.AccessibleHeader[c] : std::string()))
         DrawHeader(grid.header["cells"][c + offset], content, c);
     }
-    for (std::size_t r = 0; r < content.Rows.size(); ++r) {
-      val cells = val::undefined();
+    for (std::size_t c = before.Header.size(); c > headers; --c)
+      grid.header.call<void>("deleteCell", -1);
+    if (content.Header.size() > headers) {
+      std::string html;
+      for (std::size_t c = headers; c < content.Header.size(); ++c) AppendHeader(html, content, c);
+      grid.header.call<void>("insertAdjacentHTML", std::string("beforeend"), html);
+    }
+    const std::size_t rows = std::min(before.Rows.size(), content.Rows.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+      val row = val::undefined(), cells = val::undefined();
+      auto line = [&] {
+        if (row.isUndefined()) row = grid.body["rows"][r];
+        return row;
+      };
       auto cell = [&](std::size_t at) {
-        if (cells.isUndefined()) cells = grid.body["rows"][r]["cells"];
+        if (cells.isUndefined()) cells = line()["cells"];
         return cells[at];
       };
       if (offset && r < content.RowHeaders.size() &&
           !(before.RowHeaders[r] == content.RowHeaders[r]))
-        Draw(cell(0), content.RowHeaders[r]);
-      for (std::size_t c = 0; c < content.Rows[r].size(); ++c)
-        if (!(before.Rows[r][c] == content.Rows[r][c])) Draw(cell(c + offset), content.Rows[r][c]);
+        Draw(cell(0), before.RowHeaders[r], content.RowHeaders[r]);
+      const std::vector<ui::PlannerCell>& was = before.Rows[r];
+      const std::vector<ui::PlannerCell>& is = content.Rows[r];
+      const std::size_t common = std::min(was.size(), is.size());
+      for (std::size_t c = 0; c < common; ++c)
+        if (!(was[c] == is[c])) Draw(cell(c + offset), was[c], is[c]);
+      for (std::size_t c = was.size(); c > common; --c) line().call<void>("deleteCell", -1);
+      if (is.size() > common) {
+        std::string html;
+        for (std::size_t c = common; c < is.size(); ++c)
+          AppendCell(html, "td", "", is[c], r, int(c));
+        line().call<void>("insertAdjacentHTML", std::string("beforeend"), html);
+      }
+    }
+    for (std::size_t r = before.Rows.size(); r > rows; --r) grid.body.call<void>("deleteRow", -1);
+    if (content.Rows.size() > rows) {
+      std::string html;
+      for (std::size_t r = rows; r < content.Rows.size(); ++r) AppendRow(html, content, r);
+      grid.body.call<void>("insertAdjacentHTML", std::string("beforeend"), html);
     }
     if (before.Note != content.Note) {
       if (content.Note.empty()) {
@@ -390,24 +445,9 @@ void PlannerView::Build(int table, const ui::PlannerTable& content) {
     AppendEscaped(html, content.RowHeaderCaption);
     html += "</th>";
   }
-  for (std::size_t c = 0; c < content.Header.size(); ++c) {
-    html += "<th";
-    if (int(c) == content.MarkedHeader) html += " class=\"marked\"";
-    if (c < content.AccessibleHeader.size())
-      AppendAttribute(html, "aria-label", content.AccessibleHeader[c]);
-    html += '>';
-    AppendEscaped(html, content.Header[c]);
-    html += "</th>";
-  }
+  for (std::size_t c = 0; c < content.Header.size(); ++c) AppendHeader(html, content, c);
   html += "</tr></thead><tbody>";
-  for (std::size_t r = 0; r < content.Rows.size(); ++r) {
-    html += "<tr>";
-    if (rowHeaders && r < content.RowHeaders.size())
-      AppendCell(html, "th", "row-header", content.RowHeaders[r], r, -1);
-    for (std::size_t c = 0; c < content.Rows[r].size(); ++c)
-      AppendCell(html, "td", "", content.Rows[r][c], r, int(c));
-    html += "</tr>";
-  }
+  for (std::size_t r = 0; r < content.Rows.size(); ++r) AppendRow(html, content, r);
   html += "</tbody></table>";
   val page = pages_[table];
   page.set("innerHTML", html);
@@ -421,17 +461,25 @@ void PlannerView::Build(int table, const ui::PlannerTable& content) {
 
 void PlannerView::FocusCurrent(int table) { MarkCurrent(table, true); }
 
+val PlannerView::CellAt(int table, int row, int column) const {
+  const Grid& grid = grids_[table];
+  const ui::PlannerTable& content = content_[table];
+  if (!grid.built || row < 0 || column < 0 || row >= int(content.Rows.size()) ||
+      column >= int(content.Rows[row].size()))
+    return val::null();
+  const int offset = !content.RowHeaders.empty() && row < int(content.RowHeaders.size()) ? 1 : 0;
+  return grid.body["rows"][row]["cells"][column + offset];
+}
+
 void PlannerView::MarkCurrent(int table, bool focus) {
   // One current cell in view: the shown table's.
-  val cells = window_.call<val>("querySelectorAll", std::string("td.current"));
-  for (int i = 0; i < cells["length"].as<int>(); ++i)
-    cells[i]["classList"].call<void>("remove", std::string("current"));
-  const std::string selector = "td[data-row=\"" + std::to_string(current_[table][0]) +
-                               "\"][data-column=\"" + std::to_string(current_[table][1]) + "\"]";
-  val cell = pages_[table].call<val>("querySelector", selector);
-  if (cell.isNull()) return;
-  cell["classList"].call<void>("add", std::string("current"));
-  if (focus) cell.call<void>("focus");
+  val cell = CellAt(table, current_[table][0], current_[table][1]);
+  if (!cell.strictlyEquals(marked_)) {
+    if (!marked_.isNull()) marked_["classList"].call<void>("remove", std::string("current"));
+    if (!cell.isNull()) cell["classList"].call<void>("add", std::string("current"));
+    marked_ = cell;
+  }
+  if (focus && !cell.isNull()) cell.call<void>("focus");
 }
 
 void PlannerView::KeyDown(int table, val event) {
@@ -466,6 +514,9 @@ void PlannerView::KeyDown(int table, val event) {
 
 void PlannerView::ShowDiagnosis(const ui::PlannerDiagnosis& page) {
   if (!Focused(seen_)) seen_.set("value", page.Seen);
+  if (diagnosisShown_ && page.Lines == diagnosisLines_) return;  // each keystroke asks again
+  diagnosisShown_ = true;
+  diagnosisLines_ = page.Lines;
   diagnosis_.set("innerHTML", std::string());
   for (const std::string& line : page.Lines) Append(diagnosis_, "p").set(kText, line);
 }

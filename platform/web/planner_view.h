@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/web/application.h"
 #include "platform/web/dom.h"
@@ -34,6 +35,8 @@ class PlannerView : public ui::PlannerView {
   void FocusCurrent(int table);
   // Marks the table's current cell, and gives it the focus where asked.
   void MarkCurrent(int table, bool focus);
+  // The table's cell at row and column, null for none.
+  val CellAt(int table, int row, int column) const;
   void KeyDown(int table, val event);
   void BuildLink();
   // The link controls' picks as they stand, to the owner.
@@ -53,7 +56,10 @@ class PlannerView : public ui::PlannerView {
   };
   std::array<Grid, 2> grids_;
   std::array<std::array<int, 2>, 2> current_{};  // row, column of each table
+  val marked_ = val::null();                     // the cell marked current, null for none
   val seen_ = val::undefined(), diagnosis_ = val::undefined();
+  std::vector<std::string> diagnosisLines_;  // as last shown
+  bool diagnosisShown_ = false;
   // The link: this end's clock source and its tolerance, the other end and a
   // rate with its tolerance, a reset to unknown, and what they assume.
   val clockSource_ = val::undefined(), clockTolerance_ = val::undefined();

@@ -79,6 +79,28 @@ const kExample1AvrGcc =
   '    UCSRB = 0x00;\n' +
   '}\n';
 
+// The start-up crystal, 7.3728 MHz (the pane's header above), in Hz.
+const kStartCrystalHz = 7372800;
+
+// A row of "波特率" by the data sheet's arithmetic: at each speed (16 and 8
+// samples a bit) UBRR = round(f / (samples · baud)) − 1, the real rate's
+// whole part f / (samples · (UBRR + 1)) and its error against the rate in
+// per cent to three places, as tests/settings/golden's exact reference
+// writes them. The rates tested here give an error of whole thousandths.
+function rateRow(crystalHz, baud) {
+  const row = [String(baud)];
+  for (const samples of [16, 8]) {
+    const ubrr = Math.round(crystalHz / (samples * baud)) - 1;
+    const real = Math.floor(crystalHz / (samples * (ubrr + 1)));
+    const thousandths = ((real - baud) * 100000) / baud;
+    assert.ok(Number.isInteger(thousandths), `${baud} Bps: the error is not in whole thousandths`);
+    const size = Math.abs(thousandths);
+    const error = `${thousandths < 0 ? '-' : ''}${Math.floor(size / 1000)}.${String(size % 1000).padStart(3, '0')}`;
+    row.push(String(ubrr), String(real), error);
+  }
+  return row;
+}
+
 // Controls by what a user sees: the group box's caption and the place.
 const kMcuBox = '.group-box:has(> .group-caption:text-is("处理器信息")) .combo-box >> nth=0';
 const kCrystalBox = '.group-box:has(> .group-caption:text-is("处理器信息")) .combo-box >> nth=1';
@@ -315,6 +337,35 @@ const cases = {
     assert.equal(await planner.locator('td.current').count(), 1);
     assert.equal(await planner.locator('td.current').evaluate((e) => e === document.activeElement),
                  true);
+  },
+
+  // Typing into the baud box with the planner open: each key's refresh of
+  // the tables leaves the focus in the box, so the text builds up key by
+  // key, and the typed rate gets its row at the end of "波特率".
+  async typing_with_the_planner_open_stays_in_the_box({ page }) {
+    const baud = page.locator(kUart0Baud).locator('input');
+    await baud.click({ button: 'right' });
+    await page.locator('.context-menu .menu-item:has-text("波特率表")').click();
+    const rows = page.locator('.planner .page >> nth=0').locator('tbody tr');
+    await rows.first().waitFor();
+    const listed = await rows.count();
+    await baud.click();
+    await baud.press('Control+A');
+    // "2" completes to the list's 2400, "400" selected, which "5" replaces.
+    const texts = ['2400', '25', '250', '2500', '25000', '250000'];
+    for (const [k, key] of [...'250000'].entries()) {
+      await page.keyboard.press(key);
+      assert.equal(await baud.evaluate((e) => e === document.activeElement), true, `after "${key}"`);
+      assert.equal(await baud.inputValue(), texts[k]);
+      if (k === 0) {
+        assert.equal(await rows.count(), listed);  // a listed rate has no row of its own
+        continue;
+      }
+      assert.equal(await rows.count(), listed + 1);
+      // Its cells without their marks.
+      const cells = (await rows.last().locator('td').allTextContents()).map((t) => t.split(' ')[0]);
+      assert.deepEqual(cells, rateRow(kStartCrystalHz, Number(texts[k])), texts[k]);
+    }
   },
 
   // The link controls over the tables, as the Qt planner has them; a pick
