@@ -7,6 +7,8 @@
 # Prints each side's medians and the median of the pairs' ratios. A report,
 # not a check: the figures depend on the machine's load.
 set -euo pipefail
+# shellcheck source=bench/xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
 
 build=${1:-build}
 pairs=${2:-20}
@@ -25,19 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd picks a free display and says which once it is ready.
-exec {fd}>"$work/display"
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec {fd}>&-
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.1
-done
-[[ -s $work/display ]] || { echo "startup_compare: Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+start_xvfb "$work" startup_compare
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
 unset WAYLAND_DISPLAY
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -12,6 +12,8 @@
 # page built (scripts/web-test) and qt_typing (cmake --build build --target
 # qt_typing).
 set -euo pipefail
+# shellcheck source=bench/xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
 positional=() options=() x11=''
 while (($#)); do
   case $1 in
@@ -46,19 +48,8 @@ trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 if [[ -n $x11 ]]; then
-  # -displayfd picks a free display and says which once it is ready.
-  exec {fd}>"$work/display"
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  exec {fd}>&-
-  for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-    sleep 0.1
-  done
-  [[ -s $work/display ]] || { echo "web_typing: Xvfb did not start" >&2; exit 1; }
-  DISPLAY=:$(head -n1 "$work/display")
-  export DISPLAY QT_QPA_PLATFORM=xcb
+  start_xvfb "$work" web_typing
+  export QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
 fi
 echo "cores $cores of $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -13,6 +13,8 @@
 # median of the pairs' ratios. A report, not a check: the figures depend on
 # the machine's load.
 set -euo pipefail
+# shellcheck source=bench/xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
 
 build=$(realpath "${1:-build-windows}")
 pairs=${2:-20}
@@ -35,19 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd picks a free display and says which once it is ready.
-exec {fd}>"$work/display"
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec {fd}>&-
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  kill -0 "${pids[0]}" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.1
-done
-[[ -s $work/display ]] || { echo "wine_startup_compare: Xvfb did not start" >&2; exit 1; }
-display=$(head -n1 "$work/display")
-export DISPLAY=:$display
+start_xvfb "$work" wine_startup_compare
+pids+=("$xvfb")
 # Whatever Wine and openbox keep goes to the temporary folder.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
   XDG_CACHE_HOME=$work/home/.cache XDG_STATE_HOME=$work/home/.local/state
